@@ -1,0 +1,145 @@
+// A small process-wide sound engine on SDL2's audio subsystem.
+#include "audio/SoundEngine.h"
+
+#include "app/Log.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace ev::audio {
+
+namespace {
+constexpr int kRate = 44100;
+constexpr int kChannels = 2;
+constexpr Uint16 kFormat = AUDIO_S16SYS;
+} // namespace
+
+SoundEngine* SoundEngine::create() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log::warn("No audio (", SDL_GetError(), "): running without sound");
+        return nullptr;
+    }
+    auto* engine = new SoundEngine();
+    engine->rate = kRate;
+
+    SDL_AudioSpec want{};
+    want.freq = kRate;
+    want.format = kFormat;
+    want.channels = kChannels;
+    want.samples = 1024;
+    want.callback = &SoundEngine::mixCallback;
+    want.userdata = engine;
+    // No allowed changes: SDL converts to the hardware itself, so the mixer always works in 44.1 kHz s16 stereo.
+    engine->device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (engine->device == 0) {
+        log::warn("No audio device (", SDL_GetError(), "): running without sound");
+        delete engine;
+        return nullptr;
+    }
+    return engine;
+}
+
+SoundEngine::~SoundEngine() {
+    if (device != 0) {
+        SDL_CloseAudioDevice(device); // waits for a running callback to return
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SoundEngine::grab() { ++references; }
+
+bool SoundEngine::drop() {
+    if (--references > 0) {
+        return false;
+    }
+    delete this;
+    return true;
+}
+
+bool SoundEngine::play2D(const char* path, bool playLooped, bool startPaused, bool track, StreamMode mode,
+                         bool enableSoundEffects) {
+    (void)track, (void)mode, (void)enableSoundEffects;
+    if (!path) {
+        log::warn("Could not play sound: no file given");
+        return false;
+    }
+    SDL_AudioSpec fileSpec{};
+    Uint8* fileData = nullptr;
+    Uint32 fileLength = 0;
+    if (!SDL_LoadWAV(path, &fileSpec, &fileData, &fileLength)) {
+        log::warn("Could not play sound ", path, ": ", SDL_GetError());
+        return false;
+    }
+
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, fileSpec.format, fileSpec.channels, fileSpec.freq, kFormat, kChannels, rate) < 0) {
+        log::warn("Could not play sound ", path, ": ", SDL_GetError());
+        SDL_FreeWAV(fileData);
+        return false;
+    }
+    std::vector<Uint8> bytes(static_cast<size_t>(fileLength) * static_cast<size_t>(std::max(cvt.len_mult, 1)));
+    std::memcpy(bytes.data(), fileData, fileLength);
+    SDL_FreeWAV(fileData);
+    size_t byteCount = fileLength;
+    if (cvt.needed) {
+        cvt.buf = bytes.data();
+        cvt.len = static_cast<int>(fileLength);
+        if (SDL_ConvertAudio(&cvt) != 0) {
+            log::warn("Could not play sound ", path, ": ", SDL_GetError());
+            return false;
+        }
+        byteCount = static_cast<size_t>(cvt.len_cvt);
+    }
+
+    Voice voice;
+    voice.samples.resize(byteCount / sizeof(int16_t));
+    std::memcpy(voice.samples.data(), bytes.data(), voice.samples.size() * sizeof(int16_t));
+    voice.looped = playLooped;
+    voice.paused = startPaused;
+
+    SDL_LockAudioDevice(device);
+    voices.push_back(std::move(voice));
+    SDL_UnlockAudioDevice(device);
+    SDL_PauseAudioDevice(device, 0);
+    return true;
+}
+
+int SoundEngine::playingCount() const {
+    SDL_LockAudioDevice(device);
+    const int count = static_cast<int>(voices.size());
+    SDL_UnlockAudioDevice(device);
+    return count;
+}
+
+void SoundEngine::mixCallback(void* userdata, uint8_t* stream, int length) {
+    static_cast<SoundEngine*>(userdata)->mix(reinterpret_cast<int16_t*>(stream),
+                                             static_cast<size_t>(length) / sizeof(int16_t));
+}
+
+// Runs on SDL's audio thread with the device locked.
+void SoundEngine::mix(int16_t* out, size_t sampleCount) {
+    accumulator.assign(sampleCount, 0); // keeps its capacity: no allocation after the first callback
+    for (Voice& voice : voices) {
+        if (voice.paused) {
+            continue;
+        }
+        for (size_t i = 0; i < sampleCount && voice.cursor < voice.samples.size(); ++i) {
+            accumulator[i] += voice.samples[voice.cursor];
+            if (++voice.cursor == voice.samples.size() && voice.looped) {
+                voice.cursor = 0;
+            }
+        }
+    }
+    for (size_t i = 0; i < sampleCount; ++i) {
+        out[i] = static_cast<int16_t>(std::clamp<int32_t>(accumulator[i], std::numeric_limits<int16_t>::min(),
+                                                          std::numeric_limits<int16_t>::max()));
+    }
+    voices.erase(std::remove_if(voices.begin(), voices.end(),
+                                [](const Voice& v) { return !v.looped && v.cursor >= v.samples.size(); }),
+                 voices.end());
+}
+
+} // namespace ev::audio

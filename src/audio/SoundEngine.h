@@ -1,0 +1,60 @@
+// A small process-wide sound engine on SDL2's audio subsystem: plays WAV files
+// in 2D, mixed in SDL's audio thread, reference counted like the engine it stands in for.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ev::audio {
+
+enum StreamMode { ESM_AUTO_DETECT = 0, ESM_STREAMING = 1, ESM_NO_STREAMING = 2 };
+
+class SoundEngine {
+public:
+    // Opens the default output device. Returns null (after one warning line) when
+    // SDL's audio subsystem or the device cannot be opened: callers then run silently.
+    static SoundEngine* create();
+
+    // Decodes the whole file and starts it from its beginning. Streaming and sound
+    // effects are not offered: the file is small enough to mix from memory. Returns
+    // false, with one warning line, when the file cannot be read.
+    bool play2D(const char* path, bool playLooped = false, bool startPaused = false, bool track = false,
+                StreamMode mode = ESM_AUTO_DETECT, bool enableSoundEffects = false);
+
+    // Reference counting: the creator holds one reference; the engine closes the
+    // device and stops every sound when the last one is dropped.
+    void grab();
+    bool drop(); // true when this call destroyed the engine
+
+    // Sounds that have not yet reached their end.
+    int playingCount() const;
+    int sampleRate() const { return rate; }
+
+    SoundEngine(const SoundEngine&) = delete;
+    SoundEngine& operator=(const SoundEngine&) = delete;
+
+private:
+    struct Voice {
+        std::vector<int16_t> samples; // interleaved stereo at the device rate
+        size_t cursor = 0;
+        bool looped = false;
+        bool paused = false;
+    };
+
+    SoundEngine() = default;
+    ~SoundEngine();
+
+    static void mixCallback(void* userdata, uint8_t* stream, int length);
+    void mix(int16_t* out, size_t sampleCount);
+
+    uint32_t device = 0;
+    int rate = 0;
+    int references = 1;
+    // Shared with SDL's audio thread; touched only under SDL_LockAudioDevice.
+    std::vector<Voice> voices;
+    std::vector<int32_t> accumulator;
+};
+
+} // namespace ev::audio

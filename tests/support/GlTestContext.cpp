@@ -1,0 +1,66 @@
+// A hidden OpenGL 4.5 core debug context shared by the GL tests of one process.
+#include "support/GlTestContext.h"
+
+#include <GLFW/glfw3.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace ev::test {
+
+namespace {
+std::vector<std::string>& errorLog() {
+    static std::vector<std::string> errors;
+    return errors;
+}
+
+void GLAPIENTRY onDebugMessage(GLenum, GLenum type, GLuint id, GLenum, GLsizei, const GLchar* message,
+                               const void*) {
+    if (type == GL_DEBUG_TYPE_ERROR) {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%04x: ", id);
+        errorLog().push_back(code + std::string(message));
+    }
+}
+} // namespace
+
+app::Window& glWindow() {
+    static std::unique_ptr<app::Window> window = [] {
+        app::WindowOptions options;
+        options.fullscreen = false;
+        options.visible = false;
+        auto w = std::make_unique<app::Window>(256, 256, "ember-vale-tests", options);
+        if (w->hasContext()) {
+            glEnable(GL_DEBUG_OUTPUT);
+            glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+            glDebugMessageCallback(onDebugMessage, nullptr);
+        }
+        return w;
+    }();
+    return *window;
+}
+
+std::vector<std::string> takeGlErrors() {
+    std::vector<std::string> errors;
+    errors.swap(errorLog());
+    return errors;
+}
+
+void GlTest::SetUp() {
+    ASSERT_TRUE(glWindow().hasContext()) << "no OpenGL 4.5 context (is a display, e.g. Xvfb, available?)";
+    glfwMakeContextCurrent(glWindow().getNativeWindow());
+    takeGlErrors();
+}
+
+void GlTest::TearDown() {
+    if (!glWindow().hasContext()) {
+        return;
+    }
+    for (const std::string& error : takeGlErrors()) {
+        ADD_FAILURE() << "unexpected GL error " << error;
+    }
+}
+
+size_t GlTest::expectGlErrors() { return takeGlErrors().size(); }
+
+} // namespace ev::test
