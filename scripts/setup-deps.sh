@@ -8,7 +8,7 @@ packages=(
     libglfw3-dev libglew-dev libglm-dev libstb-dev libassimp-dev libsdl2-dev
     libgtest-dev libgmock-dev
     libgl1-mesa-dri mesa-utils
-    xvfb xauth xdotool x11-utils
+    libx11-dev xvfb xauth xdotool x11-utils
     ffmpeg
 )
 

@@ -10,4 +10,6 @@ void EmberVale::onStart() {
 
 // Lets go of the scene while the GL context still exists, so that its GPU
 // objects are deleted by a live context instead of after termination.
-void EmberVale::onShutdown() { scene.reset(); }
+void EmberVale::onShutdown() {
+    scene.reset();
+}

@@ -9,6 +9,7 @@
 class EmberValeScene : public ev::app::LayerBase {
 public:
     void onAttach(std::shared_ptr<ev::app::Window> window) override;
+    void onKey(int key, int scancode, int action, int mods) override;
 
 private:
     std::shared_ptr<ev::app::Window> window;

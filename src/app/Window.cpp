@@ -8,7 +8,8 @@
 
 namespace ev::app {
 
-Window::Window(int width, int height, const std::string& title) : Window(width, height, title, WindowOptions{}) {}
+Window::Window(int width, int height, const std::string& title)
+    : Window(width, height, title, WindowOptions{}) {}
 
 Window::Window(int width, int height, const std::string& title, const WindowOptions& options)
     : width(width), height(height), title(title) {
@@ -92,11 +93,17 @@ int Window::getHeight() const {
     return h;
 }
 
-double Window::getTime() const { return manualTime ? *manualTime : glfwGetTime(); }
+double Window::getTime() const {
+    return manualTime ? *manualTime : glfwGetTime();
+}
 
-void Window::pollEvents() { glfwPollEvents(); }
+void Window::pollEvents() {
+    glfwPollEvents();
+}
 
-bool Window::shouldClose() const { return handle == nullptr || glfwWindowShouldClose(handle); }
+bool Window::shouldClose() const {
+    return handle == nullptr || glfwWindowShouldClose(handle);
+}
 
 void Window::swapBuffers() {
     if (handle) {

@@ -32,7 +32,8 @@ SoundEngine* SoundEngine::create() {
     want.samples = 1024;
     want.callback = &SoundEngine::mixCallback;
     want.userdata = engine;
-    // No allowed changes: SDL converts to the hardware itself, so the mixer always works in 44.1 kHz s16 stereo.
+    // No allowed changes: SDL converts to the hardware itself, so the mixer always works in 44.1 kHz s16
+    // stereo.
     engine->device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (engine->device == 0) {
         log::warn("No audio device (", SDL_GetError(), "): running without sound");
@@ -49,7 +50,9 @@ SoundEngine::~SoundEngine() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SoundEngine::grab() { ++references; }
+void SoundEngine::grab() {
+    ++references;
+}
 
 bool SoundEngine::drop() {
     if (--references > 0) {
@@ -75,12 +78,14 @@ bool SoundEngine::play2D(const char* path, bool playLooped, bool startPaused, bo
     }
 
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, fileSpec.format, fileSpec.channels, fileSpec.freq, kFormat, kChannels, rate) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, fileSpec.format, fileSpec.channels, fileSpec.freq, kFormat, kChannels, rate) <
+        0) {
         log::warn("Could not play sound ", path, ": ", SDL_GetError());
         SDL_FreeWAV(fileData);
         return false;
     }
-    std::vector<Uint8> bytes(static_cast<size_t>(fileLength) * static_cast<size_t>(std::max(cvt.len_mult, 1)));
+    std::vector<Uint8> bytes(static_cast<size_t>(fileLength) *
+                             static_cast<size_t>(std::max(cvt.len_mult, 1)));
     std::memcpy(bytes.data(), fileData, fileLength);
     SDL_FreeWAV(fileData);
     size_t byteCount = fileLength;

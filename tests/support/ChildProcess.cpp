@@ -18,7 +18,9 @@ extern char** environ;
 namespace ev::test {
 
 namespace {
-int decode(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw); }
+int decode(int raw) {
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+}
 } // namespace
 
 std::string makeTempDir(const std::string& prefix) {
@@ -51,8 +53,9 @@ ChildProcess::ChildProcess(std::vector<std::string> argv, std::vector<std::strin
     }
     for (const std::string& entry : environment) {
         const std::string name = entry.substr(0, entry.find('='));
-        env.erase(std::remove_if(env.begin(), env.end(),
-                                 [&](const std::string& e) { return e.compare(0, name.size() + 1, name + "=") == 0; }),
+        env.erase(std::remove_if(
+                      env.begin(), env.end(),
+                      [&](const std::string& e) { return e.compare(0, name.size() + 1, name + "=") == 0; }),
                   env.end());
         if (entry.find('=') != std::string::npos) {
             env.push_back(entry);
@@ -118,8 +121,12 @@ void ChildProcess::kill(int signal) {
     }
 }
 
-std::string ChildProcess::standardOutput() const { return readFile(outPath); }
-std::string ChildProcess::standardError() const { return readFile(errPath); }
+std::string ChildProcess::standardOutput() const {
+    return readFile(outPath);
+}
+std::string ChildProcess::standardError() const {
+    return readFile(errPath);
+}
 
 bool ChildProcess::waitForOutput(const std::string& text, double timeoutSeconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);

@@ -61,6 +61,8 @@ void GlTest::TearDown() {
     }
 }
 
-size_t GlTest::expectGlErrors() { return takeGlErrors().size(); }
+size_t GlTest::expectGlErrors() {
+    return takeGlErrors().size();
+}
 
 } // namespace ev::test

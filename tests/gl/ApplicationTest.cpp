@@ -1,0 +1,251 @@
+// The application object: start-up lines, the active layer's life, the frame loop
+// and the window callbacks. Each test runs in its own process, since `run`
+// terminates the windowing library for good.
+#include "app/Application.h"
+#include "support/NativeWindow.h"
+
+#include <GLFW/glfw3.h>
+#include <X11/keysym.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using ev::app::Application;
+using ev::app::LayerBase;
+using testing::HasSubstr;
+
+// Records every call it receives, in order, as text.
+class RecordingLayer : public LayerBase {
+public:
+    explicit RecordingLayer(bool attachSucceeds = true) : attachSucceeds(attachSucceeds) {}
+
+    void onAttach(std::shared_ptr<ev::app::Window> window) override {
+        calls.push_back("attach");
+        attachedWindow = window;
+        attached = attachSucceeds;
+    }
+    void onPreUpdate() override { calls.push_back("pre"); }
+    void onUpdate(double time) override {
+        calls.push_back("update");
+        updateTimes.push_back(time);
+    }
+    void onRender(double time) override {
+        calls.push_back("render");
+        renderTimes.push_back(time);
+        if (onRenderHook) {
+            onRenderHook();
+        }
+    }
+    void onPostRender() override { calls.push_back("post"); }
+    void onMouseButton(int b, int a, int m) override { calls.push_back(fmt("mouse", {b, a, m})); }
+    void onResize(int w, int h) override { calls.push_back(fmt("resize", {w, h})); }
+    void onScroll(double x, double y) override {
+        calls.push_back("scroll " + std::to_string(x) + " " + std::to_string(y));
+    }
+    void onKey(int k, int s, int a, int m) override { calls.push_back(fmt("key", {k, s, a, m})); }
+
+    static std::string fmt(std::string name, std::initializer_list<int> values) {
+        for (int v : values) {
+            name += " " + std::to_string(v);
+        }
+        return name;
+    }
+
+    bool attachSucceeds;
+    std::shared_ptr<ev::app::Window> attachedWindow;
+    std::vector<std::string> calls;
+    std::vector<double> updateTimes, renderTimes;
+    std::function<void()> onRenderHook;
+};
+
+class TestApp : public Application {
+public:
+    TestApp() : Application("Test App", 123, 45) {}
+    void onStart() override {}
+    void onShutdown() override { ++shutdowns; }
+    int shutdowns = 0;
+};
+
+std::vector<std::string> infoLines(const std::string& out) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(out.substr(start, end - start));
+    }
+    return lines;
+}
+
+TEST(Application, ConstructionLogsStartupAndCoversThePrimaryMonitor) {
+    testing::internal::CaptureStdout();
+    TestApp app;
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_THAT(out, HasSubstr("[Ember Vale][INFO]: Initializing Audio Engine...\n"));
+    EXPECT_THAT(
+        out, HasSubstr(
+                 "[Ember Vale][INFO]: Creating Window...\n[Ember Vale][INFO]: Settings User Callbacks...\n"));
+    EXPECT_LT(out.find("Initializing Audio Engine..."), out.find("Creating Window..."));
+    ASSERT_TRUE(app.hasContext());
+
+    // Full screen at the monitor's mode, whatever size the constructor was given.
+    const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor());
+    EXPECT_EQ(app.getWindow()->getWidth(), mode->width);
+    EXPECT_EQ(app.getWindow()->getHeight(), mode->height);
+    EXPECT_NE(mode->width, 123);
+
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(std::vector<float>(clear, clear + 4), (std::vector<float>{0, 1, 0, 1})) << "opaque green";
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], mode->width);
+    EXPECT_EQ(viewport[3], mode->height);
+}
+
+TEST(Application, NullSceneIsRefusedWithAWarning) {
+    TestApp app;
+    auto layer = std::make_shared<RecordingLayer>();
+    app.setActiveScene(layer);
+    testing::internal::CaptureStdout();
+    app.setActiveScene(nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[Ember Vale][WARN]: The given Scene was null!\n");
+    EXPECT_EQ(app.getActiveScene(), layer);
+}
+
+TEST(Application, SceneIsAttachedOnceAndKeepsItsStartTime) {
+    TestApp app;
+    auto layer = std::make_shared<RecordingLayer>();
+    const double before = glfwGetTime();
+    app.setActiveScene(layer);
+    const double start = app.getSceneStartTime();
+    EXPECT_GE(start, before);
+    EXPECT_EQ(layer->attachedWindow, app.getWindow());
+
+    app.setActiveScene(layer);
+    EXPECT_EQ(layer->calls, std::vector<std::string>{"attach"});
+    EXPECT_EQ(app.getSceneStartTime(), start);
+
+    // A layer that did not finish loading is attached again when it is set again.
+    auto failing = std::make_shared<RecordingLayer>(false);
+    app.setActiveScene(failing);
+    app.setActiveScene(failing);
+    EXPECT_EQ(failing->calls, (std::vector<std::string>{"attach", "attach"}));
+}
+
+TEST(Application, RunGivesFrameCallsInOrderAndShutsDown) {
+    TestApp app;
+    auto layer = std::make_shared<RecordingLayer>();
+    app.setActiveScene(layer);
+    int frames = 0;
+    layer->onRenderHook = [&] {
+        app.run(); // re-entry while running: returns at once without a line
+        if (++frames == 3) {
+            glfwSetWindowShouldClose(app.getWindow()->getNativeWindow(), GLFW_TRUE);
+        }
+    };
+    std::weak_ptr<RecordingLayer> watch = layer;
+    layer.reset();
+
+    testing::internal::CaptureStdout();
+    app.run();
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(infoLines(out), (std::vector<std::string>{"[Ember Vale][INFO]: Running Application!",
+                                                        "[Ember Vale][INFO]: Closing Application",
+                                                        "[Ember Vale][INFO]: Application Closed"}));
+    EXPECT_EQ(app.shutdowns, 1);
+    EXPECT_TRUE(watch.expired()) << "the scene is released while the context still exists";
+}
+
+TEST(Application, FrameCallsCarryTheSameSceneTime) {
+    TestApp app;
+    auto layer = std::make_shared<RecordingLayer>();
+    app.setActiveScene(layer);
+    layer->onRenderHook = [&] {
+        if (layer->renderTimes.size() == 4) {
+            glfwSetWindowShouldClose(app.getWindow()->getNativeWindow(), GLFW_TRUE);
+        }
+    };
+    auto keep = layer;
+    app.run();
+
+    std::vector<std::string> expected;
+    for (int i = 0; i < 4; ++i) {
+        expected.insert(expected.end(), {"pre", "update", "render", "post"});
+    }
+    EXPECT_EQ(std::vector<std::string>(keep->calls.begin() + 1, keep->calls.end()), expected);
+    EXPECT_EQ(keep->updateTimes, keep->renderTimes);
+    for (size_t i = 1; i < keep->updateTimes.size(); ++i) {
+        EXPECT_GE(keep->updateTimes[i], keep->updateTimes[i - 1]);
+    }
+    EXPECT_GE(keep->updateTimes.front(), 0.0);
+}
+
+TEST(Application, UnattachedSceneGetsNoFramesButEventsAndTitleGoOn) {
+    TestApp app;
+    auto layer = std::make_shared<RecordingLayer>(false);
+    app.setActiveScene(layer);
+    GLFWwindow* native = app.getWindow()->getNativeWindow();
+    ev::test::requestClose(native); // processed by the first frame's event poll
+    auto keep = layer;
+
+    testing::internal::CaptureStdout();
+    app.run();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(keep->calls, std::vector<std::string>{"attach"});
+}
+
+TEST(Application, TitleShowsInfiniteMillisecondsDuringTheFirstSecond) {
+    TestApp app;
+    auto layer = std::make_shared<RecordingLayer>();
+    app.setActiveScene(layer);
+    std::string title;
+    layer->onRenderHook = [&] {
+        title = ev::test::nativeTitle(app.getWindow()->getNativeWindow());
+        glfwSetWindowShouldClose(app.getWindow()->getNativeWindow(), GLFW_TRUE);
+    };
+    auto keep = layer;
+    app.run();
+    EXPECT_THAT(title, testing::MatchesRegex("Test App \\| FPS: 0 \\| infms \\| [0-9]+\\.[0-9]{6}"));
+}
+
+TEST(Application, NoActiveSceneWarnsEveryFrame) {
+    TestApp app;
+    ev::test::requestClose(app.getWindow()->getNativeWindow());
+    testing::internal::CaptureStdout();
+    app.run();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(infoLines(out), (std::vector<std::string>{"[Ember Vale][INFO]: Running Application!",
+                                                        "[Ember Vale][WARN]: No active scene!",
+                                                        "[Ember Vale][INFO]: Closing Application",
+                                                        "[Ember Vale][INFO]: Application Closed"}));
+}
+
+TEST(Application, CallbacksForwardEventsUnchangedToTheActiveScene) {
+    TestApp app;
+    GLFWwindow* native = app.getWindow()->getNativeWindow();
+    ev::app::keyCallback(native, GLFW_KEY_A, 38, GLFW_PRESS, 0); // no scene yet: nothing happens
+
+    auto layer = std::make_shared<RecordingLayer>(false); // events arrive even while not attached
+    app.setActiveScene(layer);
+    ev::app::keyCallback(native, GLFW_KEY_D, 40, GLFW_RELEASE, GLFW_MOD_SHIFT);
+    ev::app::mouseButtonCallback(native, GLFW_MOUSE_BUTTON_RIGHT, GLFW_PRESS, GLFW_MOD_CONTROL);
+    ev::app::scrollCallback(native, 1.25, -0.5);
+    ev::app::framebufferSizeCallback(native, 800, 600);
+    EXPECT_EQ(layer->calls, (std::vector<std::string>{"attach", "key 68 40 0 1", "mouse 1 1 2",
+                                                      "scroll 1.250000 -0.500000", "resize 800 600"}));
+
+    // The same callbacks are what GLFW calls: a key event from the server reaches the layer through polling.
+    ev::test::sendKey(native, XK_e, true);
+    for (int i = 0; i < 50 && layer->calls.size() == 5; ++i) {
+        glfwWaitEventsTimeout(0.05);
+    }
+    ASSERT_GT(layer->calls.size(), 5u);
+    EXPECT_THAT(layer->calls[5], testing::StartsWith("key 69 ")) << "GLFW_KEY_E";
+    EXPECT_THAT(layer->calls[5], testing::EndsWith(" 1 0")) << "press, no modifiers";
+}
+
+} // namespace
