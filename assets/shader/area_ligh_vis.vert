@@ -1,0 +1,13 @@
+#version 450 core
+// Light shapes and other emissive geometry. The model matrix is found both by name
+// (the light shapes) and at location 5 (meshes drawn through the model path).
+
+layout(location = 0) in vec3 aPosition;
+
+layout(location = 5) uniform mat4 modelMatrix;
+layout(location = 6) uniform mat4 projection;
+layout(location = 7) uniform mat4 view;
+
+void main() {
+    gl_Position = projection * view * modelMatrix * vec4(aPosition, 1.0);
+}

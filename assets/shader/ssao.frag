@@ -1,0 +1,59 @@
+#version 450 core
+// Screen-space ambient occlusion: a normal-oriented hemisphere kernel of 16 samples,
+// turned per pixel by a 2×2 tile of random vectors (Crytek 2007; hemisphere form after
+// Chapman's normal-oriented variant). Works on view-space positions and normals.
+
+in vec2 TexCoords;
+out vec4 FragColor;
+
+uniform sampler2D positionTexture; // view-space position
+uniform sampler2D normalTexture;   // view-space normal
+uniform vec3 samples[16];
+uniform vec3 noise[4];
+uniform float radius;
+uniform float bias;
+uniform float magnitude;
+uniform float contrast;
+layout(location = 6) uniform mat4 projection;
+
+void main() {
+    vec3 normal = texture(normalTexture, TexCoords).xyz;
+    vec3 position = texture(positionTexture, TexCoords).xyz;
+    if (dot(normal, normal) < 0.25 || position.z >= 0.0) {
+        FragColor = vec4(1.0); // background: nothing to occlude
+        return;
+    }
+    normal = normalize(normal);
+
+    ivec2 pixel = ivec2(gl_FragCoord.xy) & 1;
+    vec3 randomVec = noise[pixel.x + 2 * pixel.y];
+    vec3 tangent = randomVec - normal * dot(randomVec, normal);
+    if (dot(tangent, tangent) < 1e-6) {
+        tangent = abs(normal.x) < 0.9 ? cross(normal, vec3(1, 0, 0)) : cross(normal, vec3(0, 1, 0));
+    }
+    tangent = normalize(tangent);
+    mat3 tbn = mat3(tangent, cross(normal, tangent), normal);
+
+    float occlusion = 0.0;
+    for (int i = 0; i < 16; ++i) {
+        vec3 samplePos = position + tbn * samples[i] * radius;
+        vec4 clip = projection * vec4(samplePos, 1.0);
+        if (clip.w <= 1e-6) {
+            continue;
+        }
+        vec2 uv = clip.xy / clip.w * 0.5 + 0.5;
+        if (any(lessThan(uv, vec2(0.0))) || any(greaterThan(uv, vec2(1.0)))) {
+            continue;
+        }
+        float sceneDepth = texture(positionTexture, uv).z;
+        if (sceneDepth >= 0.0) {
+            continue; // background behind the sample occludes nothing
+        }
+        float rangeCheck = smoothstep(0.0, 1.0, radius / max(abs(position.z - sceneDepth), 1e-4));
+        occlusion += (sceneDepth >= samplePos.z + bias ? 1.0 : 0.0) * rangeCheck;
+    }
+    float ao = 1.0 - occlusion / 16.0;
+    ao = pow(ao, max(magnitude, 0.0));
+    ao = clamp((ao - 0.5) * contrast + 0.5, 0.0, 1.0);
+    FragColor = vec4(ao, ao, ao, 1.0);
+}
