@@ -1,0 +1,157 @@
+// The scene's tuning values: the shipped file, the built-in defaults, and what happens
+// when the file, a key or a number is missing or broken.
+#include "SceneSettings.h"
+#include "support/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+
+namespace {
+
+std::string fullFile(const std::string& exposureText) {
+    return "[ember_vale]\n"
+           "outputBuffer = ssao\n"
+           "exposure = " +
+           exposureText +
+           "\n"
+           "roughnessStrength = 0.7\n"
+           "specularStrength = 0.6\n"
+           "bloomStrength = 0.05\n"
+           "dirtMaskIntensity = 0.25\n"
+           "ssao_radius = 55\n"
+           "ssao_bias = 3\n"
+           "ssao_magnitude = 1.2\n"
+           "ssao_contrast = 1.3\n";
+}
+
+int count(const std::string& text, const std::string& needle) {
+    int n = 0;
+    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+class SceneSettingsFile : public testing::Test {
+protected:
+    // Loads the bytes through a temporary file; returns what the load logged.
+    std::string load(SceneSettings& settings, const std::string& bytes, bool expectRead = true) {
+        const std::string path = directory + "/settings.ini";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(settings.load(path), expectRead);
+        return testing::internal::GetCapturedStdout();
+    }
+    void TearDown() override { std::filesystem::remove_all(directory); }
+
+    std::string directory = ev::test::makeTempDir("ev-scene-settings");
+};
+
+void expectSameValues(const SceneSettings& a, const SceneSettings& b) {
+    EXPECT_EQ(a.exposure, b.exposure);
+    EXPECT_EQ(a.specularStrength, b.specularStrength);
+    EXPECT_EQ(a.roughnessStrength, b.roughnessStrength);
+    EXPECT_EQ(a.bloomStrength, b.bloomStrength);
+    EXPECT_EQ(a.dirtMaskIntensity, b.dirtMaskIntensity);
+    EXPECT_EQ(a.ssaoRadius, b.ssaoRadius);
+    EXPECT_EQ(a.ssaoBias, b.ssaoBias);
+    EXPECT_EQ(a.ssaoMagnitude, b.ssaoMagnitude);
+    EXPECT_EQ(a.ssaoContrast, b.ssaoContrast);
+}
+
+// The defaults stand in for the file when it cannot be read, so they must not drift from it.
+TEST(SceneSettings, ShippedFileMatchesTheDefaults) {
+    SceneSettings shipped;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(shipped.load("assets/settings.ini"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(shipped.outputBuffer, "final");
+    expectSameValues(shipped, SceneSettings());
+}
+
+TEST_F(SceneSettingsFile, ReadsEveryKeyIntoItsMember) {
+    SceneSettings s;
+    EXPECT_EQ(load(s, fullFile("1.5")), "");
+    EXPECT_EQ(s.outputBuffer, "ssao");
+    EXPECT_EQ(s.exposure, 1.5f);
+    EXPECT_EQ(s.roughnessStrength, 0.7f);
+    EXPECT_EQ(s.specularStrength, 0.6f);
+    EXPECT_EQ(s.bloomStrength, 0.05f);
+    EXPECT_EQ(s.dirtMaskIntensity, 0.25f);
+    EXPECT_EQ(s.ssaoRadius, 55.0f);
+    EXPECT_EQ(s.ssaoBias, 3.0f);
+    EXPECT_EQ(s.ssaoMagnitude, 1.2f);
+    EXPECT_EQ(s.ssaoContrast, 1.3f);
+}
+
+TEST_F(SceneSettingsFile, NumbersConvertLikeStofAndBadOnesKeepTheValue) {
+    const float kept = 7.0f;
+    struct Case {
+        std::string text;
+        float expected; // `kept` where the text is refused
+        bool warns;
+    };
+    const Case cases[] = {
+        {"1.5 ; note", 1.5f, false},
+        {"  2.5", 2.5f, false},
+        {"-3", -3.0f, false},
+        {".5x", 0.5f, false},
+        {"5e", 5.0f, false},
+        {"0x1p-2", 0.25f, false},
+        {"INF", std::numeric_limits<float>::infinity(), false},
+        {"abc", kept, true},
+        {"", kept, true},
+        {"1,5", 1.0f, false},
+        {"1e40", kept, true},
+        {"-1e40", kept, true},
+        {"1e-50", kept, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("exposure = " + c.text);
+        SceneSettings s;
+        s.exposure = kept;
+        const std::string log = load(s, fullFile(c.text));
+        EXPECT_EQ(s.exposure, c.expected);
+        EXPECT_EQ(s.ssaoContrast, 1.3f); // later keys are still read
+        if (c.warns) {
+            EXPECT_EQ(log, "[Ember Vale][WARN]: Setting \"exposure\" is not a usable number: \"" + c.text +
+                               "\"; keeping 7\n");
+        } else {
+            EXPECT_EQ(log, "");
+        }
+    }
+    SceneSettings s;
+    load(s, fullFile("nan(1)"));
+    EXPECT_TRUE(std::isnan(s.exposure));
+}
+
+TEST_F(SceneSettingsFile, MissingKeysKeepTheirValues) {
+    SceneSettings s;
+    s.ssaoBias = 9.0f;
+    s.outputBuffer = "normal";
+    const std::string log = load(s, "[EMBER_VALE]\nExposure = 2\n");
+    EXPECT_EQ(s.exposure, 2.0f); // the section and key are found in any case
+    EXPECT_EQ(s.ssaoBias, 9.0f);
+    EXPECT_EQ(s.bloomStrength, SceneSettings().bloomStrength);
+    EXPECT_EQ(s.outputBuffer, ""); // a missing output name means the finished image
+    EXPECT_EQ(count(log, "[Ember Vale][WARN]: "), 8) << log;
+    EXPECT_NE(log.find("[Ember Vale][WARN]: Setting \"ssao_bias\" is missing; keeping 9\n"),
+              std::string::npos)
+        << log;
+}
+
+TEST_F(SceneSettingsFile, UnreadableFileKeepsEverything) {
+    SceneSettings s;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(s.load(directory + "/nothing-here.ini"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[Ember Vale][ERROR]: Could not load settings.ini!\n");
+    EXPECT_EQ(s.outputBuffer, "");
+    expectSameValues(s, SceneSettings());
+}
+
+} // namespace
