@@ -58,12 +58,12 @@ void HallSet::shell(MeshBuilder& floor, MeshBuilder& walls) {
     walls.box({kMinX, kCeilingY, kFarZ}, {kMaxX, kCeilingY + kShell, kNearZ}); // ceiling
 }
 
-void HallSet::colonnades(MeshBuilder& columns, MeshBuilder& pilasters, MeshBuilder& ribs) {
+void HallSet::colonnades(MeshBuilder& concrete, MeshBuilder& ribs) {
     for (float z : columnRows()) {
-        column(columns, kLeftColumnX, z);
-        column(columns, kRightColumnX, z);
-        pilasters.box({kMinX, 0, z - 50}, {kMinX + 60, kCeilingY, z + 50});
-        pilasters.box({kMaxX - 60, 0, z - 50}, {kMaxX, kCeilingY, z + 50});
+        column(concrete, kLeftColumnX, z);
+        column(concrete, kRightColumnX, z);
+        concrete.box({kMinX, 0, z - 50}, {kMinX + 60, kCeilingY, z + 50});
+        concrete.box({kMaxX - 60, 0, z - 50}, {kMaxX, kCeilingY, z + 50});
         ribs.box({kMinX, kRibBottom, z - 30}, {kMaxX, kCeilingY, z + 30});
     }
     for (float x : {kLeftColumnX, kRightColumnX}) {
@@ -148,31 +148,28 @@ GenScene HallSet::build() {
     unsigned stoneMat = scene.addMaterial({"Monolith", glm::vec3(1.0f), "Rock", 24.0f});
     unsigned waterMat = scene.addMaterial({"PoolWater", glm::vec3(1.0f), "Water", 256.0f});
 
-    MeshBuilder floor("Floor", floorMat, 400.0f), walls("Shell", concreteMat, 600.0f);
-    MeshBuilder columns("Columns", concreteMat, 600.0f), pilasters("Pilasters", concreteMat, 600.0f);
-    MeshBuilder ribs("Ribs", steelMat, 300.0f), rods("Hangers", steelMat, 300.0f);
-    MeshBuilder curb("PoolCurb", concreteMat, 600.0f), water("PoolWater", waterMat, 600.0f);
-    MeshBuilder terrace("Steps", concreteMat, 600.0f);
-    MeshBuilder portalWall("Portal", concreteMat, 600.0f), trim("PortalTrim", steelMat, 300.0f);
-    MeshBuilder pylons("Pylons", steelMat, 300.0f), monolith("Monolith", stoneMat, 500.0f);
+    // One mesh per material: the importer's vertex pre-transform merges meshes of a
+    // material anyway, so this keeps the imported names meaningful.
+    MeshBuilder floor("Floor", floorMat, 400.0f), concrete("Concrete", concreteMat, 600.0f);
+    MeshBuilder steel("Steel", steelMat, 300.0f), stone("Monolith", stoneMat, 500.0f);
+    MeshBuilder water("PoolWater", waterMat, 600.0f);
 
-    shell(floor, walls);
-    colonnades(columns, pilasters, ribs);
-    hangers(rods);
-    pool(curb, water);
-    steps(terrace);
-    portal(portalWall, trim);
+    shell(floor, concrete);
+    colonnades(concrete, steel);
+    hangers(steel);
+    pool(concrete, water);
+    steps(concrete);
+    portal(concrete, steel);
     // Two steel pylons flank the steps; the monolith stands on the terrace, framed by the arch.
     for (float x : {-850.0f, 550.0f}) {
-        pylons.box({x - 60, 0, -5710}, {x + 60, 1100, -5590});
-        pylons.box({x - 80, 1100, -5730}, {x + 80, 1140, -5570});
+        steel.box({x - 60, 0, -5710}, {x + 60, 1100, -5590});
+        steel.box({x - 80, 1100, -5730}, {x + 80, 1140, -5570});
     }
     float platform = kStepRise * kStepCount;
-    monolith.box({-240, platform, -6300}, {-60, platform + 20, -6200});
-    monolith.box({-230, platform + 20, -6290}, {-70, platform + 920, -6230});
+    stone.box({-240, platform, -6300}, {-60, platform + 20, -6200});
+    stone.box({-230, platform + 20, -6290}, {-70, platform + 920, -6230});
 
-    for (MeshBuilder* b : {&floor, &walls, &columns, &pilasters, &ribs, &rods, &curb, &water, &terrace,
-                           &portalWall, &trim, &pylons, &monolith}) {
+    for (MeshBuilder* b : {&floor, &concrete, &steel, &stone, &water}) {
         scene.meshes.push_back(b->take());
     }
     return scene;

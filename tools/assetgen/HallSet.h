@@ -20,7 +20,7 @@ public:
 
 private:
     static void shell(MeshBuilder& floor, MeshBuilder& walls);
-    static void colonnades(MeshBuilder& columns, MeshBuilder& pilasters, MeshBuilder& ribs);
+    static void colonnades(MeshBuilder& concrete, MeshBuilder& steel);
     static void hangers(MeshBuilder& steel);
     static void pool(MeshBuilder& curb, MeshBuilder& water);
     static void steps(MeshBuilder& concrete);

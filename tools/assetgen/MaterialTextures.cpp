@@ -48,7 +48,8 @@ Texel wetConcrete(const Noise& nz, float u, float v, float px) {
     Noise::Cells cr = nz.cellular(wu * 5, wv * 5, 5, 5);
     float crackMask = smoothstep(0.05f, 0.35f, nz.fbm(u * 3 + 3.7f, v * 3 + 1.3f, 3, 3, 3));
     float crack = line(cr.f2 - cr.f1, 0.008f, 0.02f) * crackMask;
-    float joint = line(std::min(gridDistance(u, 2), gridDistance(v, 2)), 1.2f * px, 1.5f * px);
+    float joint =
+        line(std::min(gridDistance(u + 0.25f, 2), gridDistance(v + 0.25f, 2)), 1.2f * px, 1.5f * px);
     float p = nz.fbm(u * 3 + 11.1f, v * 3 + 7.7f, 3, 3, 5) + 0.3f * large;
     float puddle = smoothstep(0.1f, 0.17f, p);
     float damp = smoothstep(-0.2f, 0.1f, p);
@@ -68,10 +69,12 @@ Texel wetConcrete(const Noise& nz, float u, float v, float px) {
 Texel concretePanel(const Noise& nz, float u, float v, float px) {
     float mid = nz.fbm(u * 6, v * 6, 6, 6, 4);
     float grain = nz.fbm(u * 56, v * 56, 56, 56, 2);
-    // Formwork: two panels across, three down; tie holes in each panel.
-    float seam = line(std::min(gridDistance(u, 2), gridDistance(v, 3)), 1.0f * px, 1.2f * px);
-    float fu = u * 2 - std::floor(u * 2), fv = v * 3 - std::floor(v * 3);
-    int column = static_cast<int>(std::floor(u * 2)), row = static_cast<int>(std::floor(v * 3));
+    // Formwork: two panels across, three down; tie holes in each panel. The seams sit
+    // a quarter panel in from the image edge, so the wrap runs through plain concrete.
+    float pu = u + 0.25f, pv = v + 1.0f / 6.0f;
+    float seam = line(std::min(gridDistance(pu, 2), gridDistance(pv, 3)), 1.0f * px, 1.2f * px);
+    float fu = pu * 2 - std::floor(pu * 2), fv = pv * 3 - std::floor(pv * 3);
+    int column = static_cast<int>(std::floor(pu * 2)) % 2, row = static_cast<int>(std::floor(pv * 3)) % 3;
     float tone = (nz.hashUnit(column, row, 41u) - 0.5f) * 0.07f;
     float hole = 0.0f, runoff = 0.0f;
     for (float hu : {0.2f, 0.8f}) {
@@ -99,6 +102,9 @@ Texel concretePanel(const Noise& nz, float u, float v, float px) {
 }
 
 Texel darkMetal(const Noise& nz, float u, float v, float px, float scratch) {
+    // Plate seams a quarter plate in from the image edge.
+    u += 0.5f;
+    v += 0.25f;
     float seamDistance = std::min(gridDistance(u, 1), gridDistance(v, 2));
     float seam = line(seamDistance, 1.0f * px, 1.2f * px);
     // Rivets in rows beside every seam.
@@ -134,28 +140,29 @@ Texel darkMetal(const Noise& nz, float u, float v, float px, float scratch) {
 }
 
 Texel rock(const Noise& nz, float u, float v, float) {
-    float wu = u + 0.03f * nz.gradient(u * 4, v * 4, 4, 4);
-    float wv = v + 0.03f * nz.gradient(u * 4 + 7.7f, v * 4 + 3.3f, 4, 4);
-    float strata = 0.5f + 0.5f * std::sin(kTwoPi * (v * 6 + 0.25f * nz.fbm(u * 2, v * 2, 2, 2, 3)));
+    float wu = u + 0.05f * nz.gradient(u * 3, v * 3, 3, 3);
+    float wv = v + 0.05f * nz.gradient(u * 3 + 7.7f, v * 3 + 3.3f, 3, 3);
+    float strata = 0.5f + 0.5f * std::sin(kTwoPi * (v * 5 + 0.35f * nz.fbm(u * 2, v * 2, 2, 2, 3)));
     float ridge = nz.ridged(u * 4, v * 4, 4, 4, 5);
-    Noise::Cells blocks = nz.cellular(wu * 6, wv * 6, 6, 6);
-    float crack = line(blocks.f2 - blocks.f1, 0.015f, 0.05f);
+    Noise::Cells blocks = nz.cellular(wu * 5, wv * 5, 5, 5);
+    float crackMask = smoothstep(-0.1f, 0.25f, nz.fbm(u * 4 + 1.9f, v * 4 + 8.2f, 4, 4, 3));
+    float crack = line(blocks.f2 - blocks.f1, 0.006f, 0.03f) * crackMask;
     float detail = nz.fbm(u * 32, v * 32, 32, 32, 3);
-    float facet = 1.0f - std::min(1.0f, blocks.f1);
+    float lumps = nz.fbm(u * 8, v * 8, 8, 8, 4);
 
-    float height = 8.0f * ridge + 2.0f * strata + 4.0f * facet + 1.0f * detail - 6.0f * crack;
-    float wet = clamp01(smoothstep(0.55f, 0.3f, ridge) + crack);
-    float tone = (nz.hashUnit(static_cast<int>(blocks.id % 97u), 0, 5u) - 0.5f) * 0.04f;
-    float c = 0.11f + 0.05f * strata + 0.03f * detail + tone;
-    c *= mix(1.0f, 0.7f, wet) * mix(1.0f, 0.4f, crack);
-    float rough = clamp01(0.68f + 0.1f * detail - 0.32f * wet);
+    float height = 8.0f * ridge + 2.5f * strata + 4.0f * lumps + 1.0f * detail - 5.0f * crack;
+    float wet = clamp01(smoothstep(0.5f, 0.25f, ridge) + 0.8f * crack);
+    float tone = (nz.hashUnit(static_cast<int>(blocks.id % 97u), 0, 5u) - 0.5f) * 0.025f;
+    float c = 0.08f + 0.05f * strata + 0.06f * ridge + 0.025f * detail + 0.02f * lumps + tone;
+    c *= mix(1.0f, 0.7f, wet) * mix(1.0f, 0.5f, crack);
+    float rough = clamp01(0.7f + 0.1f * detail - 0.35f * wet);
     return {c * 1.05f, c, c * 0.93f, rough, height};
 }
 
 Texel ground(const Noise& nz, float u, float v, float) {
     Noise::Cells stones = nz.cellular(u * 48, v * 48, 48, 48);
     float pebble = 1.0f - smoothstep(0.25f, 0.42f, stones.f1);
-    pebble *= (stones.id % 5u) < 3u ? 1.0f : 0.0f;
+    pebble *= (stones.id % 7u) < 2u ? 1.0f : 0.0f;
     float dirt = nz.fbm(u * 6, v * 6, 6, 6, 5);
     float fine = nz.fbm(u * 64, v * 64, 64, 64, 2);
     float p = nz.fbm(u * 2 + 5.5f, v * 2 + 1.9f, 2, 2, 4);
@@ -215,9 +222,9 @@ std::vector<float> scratchMask(MaterialTextures::Family family, int size) {
         return mask;
     }
     Rng rng(0x5c7a7c4u);
-    for (int s = 0; s < 90; ++s) {
+    for (int s = 0; s < 45; ++s) {
         float x = rng.range(0, static_cast<float>(size)), y = rng.range(0, static_cast<float>(size));
-        float angle = rng.range(0, kTwoPi), length = rng.range(15, 110), strength = rng.range(0.35f, 1.0f);
+        float angle = rng.range(0, kTwoPi), length = rng.range(15, 90), strength = rng.range(0.15f, 0.55f);
         for (float t = 0; t < length; t += 0.5f) {
             float fade = std::sin(3.14159265f * t / length); // thin at both ends
             int px = static_cast<int>(std::floor(x + t * std::cos(angle)));

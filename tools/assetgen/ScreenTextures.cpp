@@ -68,7 +68,7 @@ Image ScreenTextures::lensDirt(int width, int height) {
         float x = rng.range(0, static_cast<float>(width)), y = rng.range(0, static_cast<float>(height));
         float radius = rng.range(30, 150) * scale, stretch = rng.range(1.0f, 2.6f),
               angle = rng.range(0, 3.14159f);
-        addBlob(image, noise, x, y, radius, stretch, angle, tint(rng.range(0.05f, 0.22f)), 0.0f);
+        addBlob(image, noise, x, y, radius, stretch, angle, tint(rng.range(0.04f, 0.16f)), 0.0f);
     }
     for (int i = 0; i < 26; ++i) { // out-of-focus dust
         float x = rng.range(0, static_cast<float>(width)), y = rng.range(0, static_cast<float>(height));

@@ -211,20 +211,20 @@ GenScene ValeSet::build() const {
     unsigned lakeMat = scene.addMaterial({"Lake", glm::vec3(1.0f), "Water", 256.0f});
     unsigned steelMat = scene.addMaterial({"Steel", glm::vec3(1.0f), "DarkMetal", 48.0f});
 
-    MeshBuilder ground("Ground", groundMat, 500.0f), rock("Ridges", rockMat, 700.0f);
+    // One mesh per material (the importer would merge them by material anyway).
+    MeshBuilder ground("Ground", groundMat, 500.0f), rock("Rock", rockMat, 700.0f);
     MeshBuilder asphalt("Road", roadMat, 500.0f), lake("Lake", lakeMat, 600.0f);
-    MeshBuilder steel("Gantries", steelMat, 300.0f), frame("SignFrame", steelMat, 300.0f);
-    MeshBuilder stones("Boulders", rockMat, 700.0f);
+    MeshBuilder steel("Steel", steelMat, 300.0f);
 
     terrain(ground, rock);
     road(asphalt);
     lake.box({kLakeX - kLakeRx * 1.2f, -80.0f, kLakeZ - kLakeRz * 1.2f},
              {kLakeX + kLakeRx * 1.2f, kLakeY, kLakeZ + kLakeRz * 1.2f});
     gantries(steel);
-    signFrame(frame);
-    boulders(stones);
+    signFrame(steel);
+    boulders(rock);
 
-    for (MeshBuilder* b : {&ground, &rock, &asphalt, &lake, &steel, &frame, &stones}) {
+    for (MeshBuilder* b : {&ground, &rock, &asphalt, &lake, &steel}) {
         scene.meshes.push_back(b->take());
     }
     return scene;
