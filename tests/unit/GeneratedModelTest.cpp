@@ -390,6 +390,14 @@ TEST(GeneratedModel, HallSpansTheFlightWithItsFloorAtZero) {
         top = std::max(top, floor->mVertices[i].y);
     }
     EXPECT_FLOAT_EQ(top, 0.0f);
+    // Positions come back in the generator's units (no centimetre/metre conversion).
+    glm::vec3 floorLo(1e9f), floorHi(-1e9f);
+    for (const Triangle& t : hall.triangles(floor)) {
+        floorLo = glm::min(floorLo, t.lo());
+        floorHi = glm::max(floorHi, t.hi());
+    }
+    EXPECT_TRUE(glm::all(glm::lessThan(glm::abs(floorLo - glm::vec3(-1400, -40, -6500)), glm::vec3(0.01f))));
+    EXPECT_TRUE(glm::all(glm::lessThan(glm::abs(floorHi - glm::vec3(800, 0, 800)), glm::vec3(0.01f))));
     glm::vec3 lo = bounds(hall, false), hi = bounds(hall, true);
     EXPECT_LE(lo.z, -6500.0f);
     EXPECT_GE(hi.z, 800.0f);
