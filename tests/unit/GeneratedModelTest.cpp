@@ -1,0 +1,486 @@
+// The generated sets as the demo imports them: Assimp with the demo's flags,
+// materials and texture names, where the geometry stands relative to the lights
+// and the camera path, and faces wound outward.
+#include <algorithm>
+#include <assimp/Importer.hpp>
+#include <assimp/material.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#include <cmath>
+#include <filesystem>
+#include <glm/glm.hpp>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr unsigned kImportFlags = aiProcess_CalcTangentSpace | aiProcess_Triangulate |
+                                  aiProcess_GenSmoothNormals | aiProcess_PreTransformVertices |
+                                  aiProcess_FlipUVs;
+
+struct Triangle {
+    glm::vec3 a, b, c;
+    glm::vec3 lo() const { return glm::min(a, glm::min(b, c)); }
+    glm::vec3 hi() const { return glm::max(a, glm::max(b, c)); }
+};
+
+// One imported model file, kept for the whole test program.
+class Model {
+public:
+    explicit Model(const std::string& file) {
+        scene = importer.ReadFile("assets/models/" + file, kImportFlags);
+    }
+    const aiScene* scene = nullptr;
+
+    const aiMesh* mesh(const std::string& material) const {
+        for (unsigned i = 0; scene && i < scene->mNumMeshes; ++i) {
+            if (materialName(scene->mMeshes[i]->mMaterialIndex) == material) {
+                return scene->mMeshes[i];
+            }
+        }
+        return nullptr;
+    }
+    std::string materialName(unsigned index) const {
+        aiString name;
+        scene->mMaterials[index]->Get(AI_MATKEY_NAME, name);
+        return name.C_Str();
+    }
+    std::vector<Triangle> triangles(const aiMesh* m) const {
+        std::vector<Triangle> out;
+        auto p = [&](unsigned i) {
+            return glm::vec3(m->mVertices[i].x, m->mVertices[i].y, m->mVertices[i].z);
+        };
+        for (unsigned f = 0; f < m->mNumFaces; ++f) {
+            const aiFace& face = m->mFaces[f];
+            out.push_back({p(face.mIndices[0]), p(face.mIndices[1]), p(face.mIndices[2])});
+        }
+        return out;
+    }
+    std::vector<Triangle> allTriangles() const {
+        std::vector<Triangle> out;
+        for (unsigned i = 0; scene && i < scene->mNumMeshes; ++i) {
+            auto t = triangles(scene->mMeshes[i]);
+            out.insert(out.end(), t.begin(), t.end());
+        }
+        return out;
+    }
+
+private:
+    Assimp::Importer importer;
+};
+
+const Model& model(const std::string& file) {
+    static std::map<std::string, std::unique_ptr<Model>> cache;
+    auto& slot = cache[file];
+    if (!slot) {
+        slot = std::make_unique<Model>(file);
+    }
+    return *slot;
+}
+
+std::string textureName(const aiMaterial* material, aiTextureType type) {
+    if (aiGetMaterialTextureCount(material, type) == 0) {
+        return {};
+    }
+    aiString path;
+    aiGetMaterialTexture(material, type, 0, &path);
+    return path.C_Str();
+}
+
+// What the generator means each file to hold: material name -> texture set ("" = none).
+struct Expected {
+    const char* file;
+    std::map<std::string, std::string> materials;
+};
+
+const Expected kExpected[] = {
+    {"test2.fbx",
+     {{"Floor", "WetConcrete"},
+      {"Concrete", "ConcretePanel"},
+      {"Steel", "DarkMetal"},
+      {"Monolith", "Rock"},
+      {"PoolWater", "Water"}}},
+    {"test3.fbx",
+     {{"Ground", "Ground"},
+      {"Rock", "Rock"},
+      {"Road", "Asphalt"},
+      {"Lake", "Water"},
+      {"Steel", "DarkMetal"}}},
+    {"neonsign.fbx", {{"NeonEmber", ""}, {"NeonVale", ""}}},
+};
+
+void PrintTo(const Expected& expected, std::ostream* out) {
+    *out << expected.file;
+}
+
+class GeneratedModel : public ::testing::TestWithParam<Expected> {};
+
+TEST_P(GeneratedModel, ImportsWithTheDemosFlagsAndNamesExistingTextures) {
+    const Expected& expected = GetParam();
+    const Model& m = model(expected.file);
+    ASSERT_NE(m.scene, nullptr) << expected.file;
+    EXPECT_FALSE(m.scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE);
+    ASSERT_NE(m.scene->mRootNode, nullptr);
+    ASSERT_EQ(m.scene->mNumMaterials, expected.materials.size());
+    EXPECT_EQ(m.scene->mNumMeshes, expected.materials.size());
+
+    for (const auto& [name, set] : expected.materials) {
+        const aiMesh* mesh = m.mesh(name);
+        ASSERT_NE(mesh, nullptr) << name;
+        EXPECT_GT(mesh->mNumFaces, 0u) << name;
+        EXPECT_TRUE(mesh->HasNormals() && mesh->HasTextureCoords(0) && mesh->HasTangentsAndBitangents())
+            << name;
+        const aiMaterial* material = m.scene->mMaterials[mesh->mMaterialIndex];
+        std::string diffuse = textureName(material, aiTextureType_DIFFUSE);
+        std::string normal = textureName(material, aiTextureType_NORMALS);
+        if (set.empty()) {
+            EXPECT_TRUE(diffuse.empty() && normal.empty()) << name;
+            continue;
+        }
+        EXPECT_EQ(diffuse, set + "_basecolor.png");
+        EXPECT_EQ(normal, set + "_normal.png");
+        // The demo derives the roughness file from the diffuse file's name.
+        std::string roughness = diffuse;
+        roughness.replace(roughness.find("basecolor"), 9, "roughness");
+        for (const std::string& file : {diffuse, normal, roughness}) {
+            EXPECT_TRUE(std::filesystem::exists("assets/textures/" + file)) << file;
+        }
+    }
+}
+
+TEST_P(GeneratedModel, StaysWithinTheVertexBudget) {
+    const Model& m = model(GetParam().file);
+    ASSERT_NE(m.scene, nullptr);
+    unsigned vertices = 0;
+    for (unsigned i = 0; i < m.scene->mNumMeshes; ++i) {
+        vertices += m.scene->mMeshes[i]->mNumVertices;
+    }
+    EXPECT_LT(vertices, 100000u) << "llvmpipe has to draw this several times a frame";
+}
+
+// Every triangle is wound counter-clockwise around its normals, and the closed
+// parts are closed: each edge meets its reverse, and the enclosed volume is positive
+// (faces point outward).
+TEST_P(GeneratedModel, FacesAreWoundOutward) {
+    const Expected& expected = GetParam();
+    const Model& m = model(expected.file);
+    ASSERT_NE(m.scene, nullptr);
+    const std::vector<std::string> open = {"Ground", "Rock", "Road"}; // height fields and the road ribbon
+    for (unsigned i = 0; i < m.scene->mNumMeshes; ++i) {
+        const aiMesh* mesh = m.scene->mMeshes[i];
+        std::string name = m.materialName(mesh->mMaterialIndex);
+        int disagreeing = 0;
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+            const unsigned* ix = mesh->mFaces[f].mIndices;
+            auto p = [&](int k) {
+                return glm::vec3(mesh->mVertices[ix[k]].x, mesh->mVertices[ix[k]].y,
+                                 mesh->mVertices[ix[k]].z);
+            };
+            glm::vec3 geometric = glm::cross(p(1) - p(0), p(2) - p(0));
+            if (glm::length(geometric) < 1e-4f) {
+                continue;
+            }
+            glm::vec3 n(0.0f);
+            for (int k = 0; k < 3; ++k) {
+                n += glm::vec3(mesh->mNormals[ix[k]].x, mesh->mNormals[ix[k]].y, mesh->mNormals[ix[k]].z);
+            }
+            disagreeing += glm::dot(geometric, n) <= 0.0f;
+        }
+        EXPECT_EQ(disagreeing, 0) << name;
+        if (std::find(open.begin(), open.end(), name) != open.end()) {
+            continue;
+        }
+        // Edges keyed by positions rounded to 1/100 unit: the importer unshares vertices.
+        std::map<std::array<long, 6>, int> edges;
+        double volume = 0.0;
+        auto key = [](const glm::vec3& a, const glm::vec3& b) {
+            auto r = [](float v) {
+                return std::lround(v * 100.0f);
+            };
+            return std::array<long, 6>{r(a.x), r(a.y), r(a.z), r(b.x), r(b.y), r(b.z)};
+        };
+        for (const Triangle& t : m.triangles(mesh)) {
+            glm::vec3 v[3] = {t.a, t.b, t.c};
+            for (int k = 0; k < 3; ++k) {
+                if (key(v[k], v[(k + 1) % 3]) != key(v[(k + 1) % 3], v[k])) {
+                    edges[key(v[k], v[(k + 1) % 3])] += 1;
+                    edges[key(v[(k + 1) % 3], v[k])] -= 1;
+                }
+            }
+            volume += glm::dot(glm::dvec3(t.a), glm::cross(glm::dvec3(t.b), glm::dvec3(t.c))) / 6.0;
+        }
+        long unmatched =
+            std::count_if(edges.begin(), edges.end(), [](const auto& e) { return e.second != 0; });
+        EXPECT_EQ(unmatched, 0) << name << " is not closed";
+        EXPECT_GT(volume, 0.0) << name << " faces inward";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, GeneratedModel, ::testing::ValuesIn(kExpected), [](const auto& info) {
+    return std::string(info.param.file).substr(0, 5) == "neons" ? std::string("neonsign")
+                                                                : std::string(info.param.file).substr(0, 5);
+});
+
+TEST(GeneratedModel, NeonColoursSurviveTheRoundTripAboveOne) {
+    const Model& m = model("neonsign.fbx");
+    ASSERT_NE(m.scene, nullptr);
+    const std::map<std::string, glm::vec3> expected = {{"NeonEmber", {4.5f, 1.15f, 0.3f}},
+                                                       {"NeonVale", {0.35f, 2.4f, 4.2f}}};
+    for (const auto& [name, colour] : expected) {
+        const aiMesh* mesh = m.mesh(name);
+        ASSERT_NE(mesh, nullptr) << name;
+        aiColor4D diffuse;
+        ASSERT_EQ(
+            aiGetMaterialColor(m.scene->mMaterials[mesh->mMaterialIndex], "$clr.diffuse", 0, 0, &diffuse),
+            AI_SUCCESS);
+        EXPECT_NEAR(diffuse.r, colour.r, 1e-4f);
+        EXPECT_NEAR(diffuse.g, colour.g, 1e-4f);
+        EXPECT_NEAR(diffuse.b, colour.b, 1e-4f);
+    }
+}
+
+// ---- placement against the fixed camera path and lights ----
+
+struct Key {
+    double time;
+    glm::vec3 position;
+};
+
+// The camera's position keys; keys less than a hundredth of a second apart are cuts.
+const std::vector<Key> kCameraKeys = {
+    {0.324, {-150, 50, -4527.847f}},
+    {13.384, {-150, 50, -532.014f}},
+    {13.385, {-171.256f, 1151, -432.014f}},
+    {22.09, {-171.256f, 100, -832.014f}},
+    {22.1, {-150, 50, -4527.847f}},
+    {26.468, {-450, 50, -4527.847f}},
+    {26.469, {-950, 220, -1500}},
+    {31, {-950, 220, -1000}},
+    {31.001, {-150, 50, -4527.847f}},
+    {70, {-150, 50, -4527.847f}},
+    {70.001, {695.545f, 3549.917f, 444.911f}},
+    {75, {2074.105f, 3619.452f, 444.911f}},
+    {88, {2207.98f, 220.687f, 530.723f}},
+    {88.001, {-203.708f, 279.102f, -1005.43f}},
+    {100, {-975.286f, 279.102f, -1005.43f}},
+};
+
+float inOutQuad(float s) {
+    return s < 0.5f ? 2 * s * s : 1 - (-2 * s + 2) * (-2 * s + 2) / 2;
+}
+
+glm::vec3 cameraAt(double t) {
+    for (size_t i = 0; i + 1 < kCameraKeys.size(); ++i) {
+        const Key &a = kCameraKeys[i], &b = kCameraKeys[i + 1];
+        if (t >= a.time && t <= b.time) {
+            float s = static_cast<float>((t - a.time) / (b.time - a.time));
+            return a.position + (b.position - a.position) * inOutQuad(s);
+        }
+    }
+    return t < kCameraKeys.front().time ? glm::vec3(-663, 62, 321) : kCameraKeys.back().position;
+}
+
+// Camera positions along every stretch of the path between `from` and `to` seconds,
+// at most 25 units apart (the eased path runs along the straight line between keys).
+std::vector<glm::vec3> cameraSamples(double from, double to) {
+    std::vector<glm::vec3> samples;
+    if (from <= 0.0) {
+        samples.push_back({-663, 62, 321}); // before the first key
+    }
+    for (size_t i = 0; i + 1 < kCameraKeys.size(); ++i) {
+        const Key &a = kCameraKeys[i], &b = kCameraKeys[i + 1];
+        if (b.time - a.time < 0.01 || a.time < from || b.time > to) {
+            continue;
+        }
+        int steps = std::max(1, static_cast<int>(glm::length(b.position - a.position) / 25.0f));
+        for (int k = 0; k <= steps; ++k) {
+            samples.push_back(
+                glm::mix(a.position, b.position, static_cast<float>(k) / static_cast<float>(steps)));
+        }
+    }
+    return samples;
+}
+
+float pointTriangleDistance(const glm::vec3& p, const Triangle& t) {
+    // Closest point on a triangle (Ericson, Real-Time Collision Detection 5.1.5).
+    glm::vec3 ab = t.b - t.a, ac = t.c - t.a, ap = p - t.a;
+    float d1 = glm::dot(ab, ap), d2 = glm::dot(ac, ap);
+    if (d1 <= 0 && d2 <= 0)
+        return glm::length(p - t.a);
+    glm::vec3 bp = p - t.b;
+    float d3 = glm::dot(ab, bp), d4 = glm::dot(ac, bp);
+    if (d3 >= 0 && d4 <= d3)
+        return glm::length(p - t.b);
+    float vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0)
+        return glm::length(p - (t.a + ab * (d1 / (d1 - d3))));
+    glm::vec3 cp = p - t.c;
+    float d5 = glm::dot(ab, cp), d6 = glm::dot(ac, cp);
+    if (d6 >= 0 && d5 <= d6)
+        return glm::length(p - t.c);
+    float vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0)
+        return glm::length(p - (t.a + ac * (d2 / (d2 - d6))));
+    float va = d3 * d6 - d5 * d4;
+    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
+        return glm::length(p - (t.b + (t.c - t.b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)))));
+    float denom = 1.0f / (va + vb + vc);
+    return glm::length(p - (t.a + ab * (vb * denom) + ac * (vc * denom)));
+}
+
+// Smallest distance from any sample to any triangle, with the sample it occurs at.
+std::pair<float, glm::vec3> closestApproach(const std::vector<Triangle>& triangles,
+                                            const std::vector<glm::vec3>& samples, float searchRadius) {
+    std::pair<float, glm::vec3> best{searchRadius, glm::vec3(0)};
+    for (const glm::vec3& p : samples) {
+        for (const Triangle& t : triangles) {
+            glm::vec3 lo = t.lo() - glm::vec3(best.first), hi = t.hi() + glm::vec3(best.first);
+            if (glm::any(glm::lessThan(p, lo)) || glm::any(glm::greaterThan(p, hi))) {
+                continue;
+            }
+            float d = pointTriangleDistance(p, t);
+            if (d < best.first) {
+                best = {d, p};
+            }
+        }
+    }
+    return best;
+}
+
+constexpr float kClearance = 40.0f; // four times the near plane
+
+TEST(GeneratedModel, NothingCutsTheCameraPath) {
+    struct Case {
+        std::vector<std::string> files;
+        double from, to;
+    };
+    const Case cases[] = {{{"test2.fbx"}, 0.0, 70.0}, {{"test3.fbx", "neonsign.fbx"}, 70.0, 100.0}};
+    for (const Case& c : cases) {
+        std::vector<Triangle> triangles;
+        for (const std::string& file : c.files) {
+            ASSERT_NE(model(file).scene, nullptr) << file;
+            auto t = model(file).allTriangles();
+            triangles.insert(triangles.end(), t.begin(), t.end());
+        }
+        auto samples = cameraSamples(c.from, c.to);
+        ASSERT_GT(samples.size(), 50u);
+        auto [distance, where] = closestApproach(triangles, samples, kClearance);
+        EXPECT_GE(distance, kClearance) << c.files[0] << " comes within " << distance << " of the camera at ("
+                                        << where.x << ", " << where.y << ", " << where.z << ")";
+    }
+}
+
+glm::vec3 bounds(const Model& m, bool max) {
+    glm::vec3 b(max ? -1e9f : 1e9f);
+    for (const Triangle& t : m.allTriangles()) {
+        b = max ? glm::max(b, t.hi()) : glm::min(b, t.lo());
+    }
+    return b;
+}
+
+TEST(GeneratedModel, HallSpansTheFlightWithItsFloorAtZero) {
+    const Model& hall = model("test2.fbx");
+    ASSERT_NE(hall.scene, nullptr);
+    const aiMesh* floor = hall.mesh("Floor");
+    ASSERT_NE(floor, nullptr);
+    float top = -1e9f;
+    for (unsigned i = 0; i < floor->mNumVertices; ++i) {
+        top = std::max(top, floor->mVertices[i].y);
+    }
+    EXPECT_FLOAT_EQ(top, 0.0f);
+    // Positions come back in the generator's units (no centimetre/metre conversion).
+    glm::vec3 floorLo(1e9f), floorHi(-1e9f);
+    for (const Triangle& t : hall.triangles(floor)) {
+        floorLo = glm::min(floorLo, t.lo());
+        floorHi = glm::max(floorHi, t.hi());
+    }
+    EXPECT_TRUE(glm::all(glm::lessThan(glm::abs(floorLo - glm::vec3(-1400, -40, -6500)), glm::vec3(0.01f))));
+    EXPECT_TRUE(glm::all(glm::lessThan(glm::abs(floorHi - glm::vec3(800, 0, 800)), glm::vec3(0.01f))));
+    glm::vec3 lo = bounds(hall, false), hi = bounds(hall, true);
+    EXPECT_LE(lo.z, -6500.0f);
+    EXPECT_GE(hi.z, 800.0f);
+    EXPECT_LT(lo.x, -950.0f - 300.0f) << "the camera passes x = -950 at 26-31 s";
+    EXPECT_GT(hi.y, 1176.0f + 150.0f) << "the ceiling is above the panels";
+    // The panels hang in free space: no solid crosses their planes, only the thin hangers touch them.
+    for (float z : {-796.9925f, -2762.1465f, -3256.0345f, -4492.8255f}) {
+        std::vector<glm::vec3> panel;
+        for (float x = -440.0f; x <= 100.0f; x += 20.0f) {
+            panel.push_back({x, 1176.0f, z + 60.0f});
+            panel.push_back({x, 1176.0f, z - 60.0f});
+        }
+        EXPECT_GE(closestApproach(hall.allTriangles(), panel, 30.0f).first, 30.0f) << "panel at z " << z;
+    }
+}
+
+TEST(GeneratedModel, ValeHoldsTheWhitePanelsAndLiesBelowTheLandings) {
+    const Model& vale = model("test3.fbx");
+    ASSERT_NE(vale.scene, nullptr);
+    const aiMesh* steel = vale.mesh("Steel");
+    ASSERT_NE(steel, nullptr);
+    // Something of steel directly above each small panel (x -444..-244, y 1176).
+    for (float z : {-796.9925f, -2762.1465f, -3256.0345f, -4492.8255f}) {
+        bool held = false;
+        for (const Triangle& t : vale.triangles(steel)) {
+            held |= t.lo().y >= 1176.0f && t.lo().y < 1200.0f && t.lo().x <= -344.0f && t.hi().x >= -344.0f &&
+                    t.lo().z <= z && t.hi().z >= z;
+        }
+        EXPECT_TRUE(held) << "panel at z " << z;
+    }
+    // Ground height under the camera where it lands and trucks, and hills beyond.
+    auto groundBelow = [&](float x, float z) {
+        float h = -1e9f;
+        for (const Triangle& t : vale.allTriangles()) {
+            if (x >= t.lo().x && x <= t.hi().x && z >= t.lo().z && z <= t.hi().z) {
+                h = std::max(h, t.hi().y);
+            }
+        }
+        return h;
+    };
+    EXPECT_LT(groundBelow(2208.0f, 531.0f), 221.0f - 60.0f);
+    for (float x : {-975.0f, -600.0f, -204.0f}) {
+        EXPECT_LT(groundBelow(x, -1005.0f), 279.0f - 60.0f) << x;
+    }
+    EXPECT_GT(groundBelow(-6000.0f, -3000.0f), 1500.0f) << "ridges to the west";
+    EXPECT_GT(groundBelow(-1000.0f, -8000.0f), 1500.0f) << "ridges to the north";
+}
+
+// Projects a point for a camera at `eye` looking along `forward` (no roll, 45 degree
+// vertical field of view, 16:9) into normalised device coordinates.
+glm::vec2 project(const glm::vec3& eye, const glm::vec3& forward, const glm::vec3& p) {
+    glm::vec3 right = glm::normalize(glm::cross(forward, glm::vec3(0, 1, 0)));
+    glm::vec3 up = glm::cross(right, forward);
+    glm::vec3 d = p - eye;
+    float depth = glm::dot(d, forward);
+    float t = std::tan(glm::radians(22.5f));
+    return {glm::dot(d, right) / (depth * t * 16.0f / 9.0f), glm::dot(d, up) / (depth * t)};
+}
+
+TEST(GeneratedModel, SignIsFramedByTheLastShotAndSeenFromTheDescent) {
+    const Model& sign = model("neonsign.fbx");
+    ASSERT_NE(sign.scene, nullptr);
+    glm::vec3 lo = bounds(sign, false), hi = bounds(sign, true);
+    EXPECT_GT(hi.y - lo.y, 250.0f);
+    EXPECT_NEAR(lo.y, 300.0f, 20.0f);
+    std::vector<glm::vec3> corners;
+    for (int i = 0; i < 8; ++i) {
+        corners.push_back({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
+    }
+    for (double t : {88.001, 91.0, 94.0, 97.0, 100.0}) {
+        for (const glm::vec3& c : corners) {
+            glm::vec2 ndc = project(cameraAt(t), {0, 0, -1}, c);
+            EXPECT_LE(std::fabs(ndc.x), 1.0f) << "t " << t;
+            EXPECT_LE(std::fabs(ndc.y), 1.0f) << "t " << t;
+        }
+    }
+    glm::vec3 descent(-0.8660254f, 0.0f, -0.5f); // yaw 60 degrees
+    int seen = 0;
+    for (double t = 75.0; t <= 88.0; t += 0.5) {
+        glm::vec2 ndc = project(cameraAt(t), descent, 0.5f * (lo + hi));
+        seen += std::fabs(ndc.x) < 1.0f && std::fabs(ndc.y) < 1.0f;
+    }
+    EXPECT_GE(seen, 4) << "half-second samples of the descent that show the sign";
+}
+
+} // namespace

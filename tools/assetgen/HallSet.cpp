@@ -1,0 +1,178 @@
+// The hall. Everything is built from closed solids (boxes and arch wedges) with
+// outward faces, so the shadow pass can cull back faces; the room shell is a set
+// of thick slabs whose inner faces the camera sees.
+#include "HallSet.h"
+
+#include "Layout.h"
+#include "MeshBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ev::assetgen {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kShell = 60.0f; // thickness of walls, floor and ceiling slabs
+
+// Column rows stand every 500 units from near the entrance to just before the steps.
+constexpr float kColumnFirstZ = 500.0f;
+constexpr float kColumnLastZ = -5500.0f;
+constexpr float kColumnStep = 500.0f;
+constexpr float kLeftColumnX = -1180.0f;
+constexpr float kRightColumnX = 520.0f;
+constexpr float kRibBottom = 1380.0f;
+
+// The far end: pool, steps, portal wall, monolith.
+constexpr float kPoolMinX = -800.0f, kPoolMaxX = 400.0f, kPoolNearZ = -4750.0f, kPoolFarZ = -5450.0f;
+constexpr float kStepsNearZ = -5560.0f, kStepRise = 30.0f, kStepRun = 60.0f;
+constexpr int kStepCount = 5;
+constexpr float kPortalFront = -5950.0f, kPortalBack = -6100.0f;
+constexpr float kPortalCentreX = -150.0f, kPortalSpring = 600.0f, kPortalRadius = 350.0f,
+                kPortalOuter = 520.0f;
+
+std::vector<float> columnRows() {
+    std::vector<float> rows;
+    for (float z = kColumnFirstZ; z >= kColumnLastZ - 1.0f; z -= kColumnStep) {
+        rows.push_back(z);
+    }
+    return rows;
+}
+
+void column(MeshBuilder& b, float x, float z) {
+    b.box({x - 65, 0, z - 65}, {x + 65, 40, z + 65});            // plinth
+    b.box({x - 45, 0, z - 45}, {x + 45, 1320, z + 45});          // shaft
+    b.box({x - 70, 1320, z - 70}, {x + 70, kRibBottom, z + 70}); // capital under the beams
+}
+
+} // namespace
+
+void HallSet::shell(MeshBuilder& floor, MeshBuilder& walls) {
+    const float x0 = kMinX - kShell, x1 = kMaxX + kShell, zNear = kNearZ + kShell, zFar = kFarZ - kShell;
+    floor.box({kMinX, -40.0f, kFarZ}, {kMaxX, 0.0f, kNearZ});
+    walls.box({x0, -40.0f, zFar}, {kMinX, kCeilingY + kShell, zNear});         // left
+    walls.box({kMaxX, -40.0f, zFar}, {x1, kCeilingY + kShell, zNear});         // right
+    walls.box({kMinX, -40.0f, zFar}, {kMaxX, kCeilingY + kShell, kFarZ});      // far
+    walls.box({kMinX, -40.0f, kNearZ}, {kMaxX, kCeilingY + kShell, zNear});    // near
+    walls.box({kMinX, kCeilingY, kFarZ}, {kMaxX, kCeilingY + kShell, kNearZ}); // ceiling
+}
+
+void HallSet::colonnades(MeshBuilder& concrete, MeshBuilder& ribs) {
+    for (float z : columnRows()) {
+        column(concrete, kLeftColumnX, z);
+        column(concrete, kRightColumnX, z);
+        concrete.box({kMinX, 0, z - 50}, {kMinX + 60, kCeilingY, z + 50});
+        concrete.box({kMaxX - 60, 0, z - 50}, {kMaxX, kCeilingY, z + 50});
+        ribs.box({kMinX, kRibBottom, z - 30}, {kMaxX, kCeilingY, z + 30});
+    }
+    for (float x : {kLeftColumnX, kRightColumnX}) {
+        ribs.box({x - 45, kRibBottom, kColumnLastZ}, {x + 45, kCeilingY, kColumnFirstZ});
+    }
+}
+
+void HallSet::hangers(MeshBuilder& steel) {
+    // One rod above the fixed end of each ceiling panel, up into the ceiling.
+    for (float z : layout::kPanelZ) {
+        steel.box({layout::kPanelX - 4, layout::kPanelHangY + 4, z - 4},
+                  {layout::kPanelX + 4, kCeilingY, z + 4});
+        steel.box({layout::kPanelX - 30, layout::kPanelHangY + 4, z - 6},
+                  {layout::kPanelX + 30, layout::kPanelHangY + 12, z + 6});
+    }
+}
+
+void HallSet::pool(MeshBuilder& curb, MeshBuilder& water) {
+    const float w = 40.0f, h = 30.0f;
+    curb.box({kPoolMinX, 0, kPoolNearZ - w}, {kPoolMaxX, h, kPoolNearZ});
+    curb.box({kPoolMinX, 0, kPoolFarZ}, {kPoolMaxX, h, kPoolFarZ + w});
+    curb.box({kPoolMinX, 0, kPoolFarZ + w}, {kPoolMinX + w, h, kPoolNearZ - w});
+    curb.box({kPoolMaxX - w, 0, kPoolFarZ + w}, {kPoolMaxX, h, kPoolNearZ - w});
+    water.box({kPoolMinX + w, 0, kPoolFarZ + w}, {kPoolMaxX - w, 18.0f, kPoolNearZ - w});
+}
+
+void HallSet::steps(MeshBuilder& concrete) {
+    for (int i = 0; i < kStepCount; ++i) {
+        float top = kStepRise * static_cast<float>(i + 1);
+        float front = kStepsNearZ - kStepRun * static_cast<float>(i);
+        concrete.box({-1000.0f, 0, kFarZ}, {700.0f, top, front});
+    }
+}
+
+void HallSet::archRing(MeshBuilder& b, float cx, float spring, float inner, float outer, bool squareOuter,
+                       float z0, float z1, int segments) {
+    // Wedges between the inner half circle and either a concentric circle or the
+    // square of half-size `outer` (the spandrels). Local box axes: x against the
+    // angle, y outwards, z along z, which keeps the wedges' faces outward.
+    auto point = [&](float angle, bool outside) {
+        glm::vec2 d(std::cos(angle), std::sin(angle));
+        float r = inner;
+        if (outside) {
+            r = squareOuter ? outer / std::max(std::fabs(d.x), std::fabs(d.y)) : outer;
+        }
+        return glm::vec2(cx, spring) + r * d;
+    };
+    for (int i = 0; i < segments; ++i) {
+        float a0 = kPi * static_cast<float>(i) / static_cast<float>(segments);
+        float a1 = kPi * static_cast<float>(i + 1) / static_cast<float>(segments);
+        glm::vec2 i0 = point(a0, false), i1 = point(a1, false), o0 = point(a0, true), o1 = point(a1, true);
+        b.hexahedron({glm::vec3(i1, z0), glm::vec3(i0, z0), glm::vec3(i0, z1), glm::vec3(i1, z1),
+                      glm::vec3(o1, z0), glm::vec3(o0, z0), glm::vec3(o0, z1), glm::vec3(o1, z1)});
+    }
+}
+
+void HallSet::portal(MeshBuilder& concrete, MeshBuilder& trim) {
+    const float left = kPortalCentreX - kPortalOuter, right = kPortalCentreX + kPortalOuter;
+    const float openLeft = kPortalCentreX - kPortalRadius, openRight = kPortalCentreX + kPortalRadius;
+    const float top = kPortalSpring + kPortalOuter;
+    const float z0 = kPortalBack, z1 = kPortalFront;
+    concrete.box({kMinX, 0, z0}, {left, kCeilingY, z1});
+    concrete.box({right, 0, z0}, {kMaxX, kCeilingY, z1});
+    concrete.box({left, 0, z0}, {openLeft, kPortalSpring, z1});
+    concrete.box({openRight, 0, z0}, {right, kPortalSpring, z1});
+    concrete.box({left, top, z0}, {right, kCeilingY, z1});
+    archRing(concrete, kPortalCentreX, kPortalSpring, kPortalRadius, kPortalOuter, true, z0, z1, 16);
+    // A steel band lining the opening, standing proud of the wall on both sides.
+    const float band = 22.0f, proud = 15.0f;
+    archRing(trim, kPortalCentreX, kPortalSpring, kPortalRadius - band, kPortalRadius, false, z0 - proud,
+             z1 + proud, 24);
+    float platform = kStepRise * kStepCount;
+    trim.box({openLeft - band, platform, z0 - proud}, {openLeft, kPortalSpring, z1 + proud});
+    trim.box({openRight, platform, z0 - proud}, {openRight + band, kPortalSpring, z1 + proud});
+}
+
+GenScene HallSet::build() {
+    GenScene scene;
+    unsigned floorMat = scene.addMaterial({"Floor", glm::vec3(1.0f), "WetConcrete", 96.0f});
+    unsigned concreteMat = scene.addMaterial({"Concrete", glm::vec3(1.0f), "ConcretePanel", 16.0f});
+    unsigned steelMat = scene.addMaterial({"Steel", glm::vec3(1.0f), "DarkMetal", 48.0f});
+    unsigned stoneMat = scene.addMaterial({"Monolith", glm::vec3(1.0f), "Rock", 24.0f});
+    unsigned waterMat = scene.addMaterial({"PoolWater", glm::vec3(1.0f), "Water", 256.0f});
+
+    // One mesh per material: the importer's vertex pre-transform merges meshes of a
+    // material anyway, so this keeps the imported names meaningful.
+    MeshBuilder floor("Floor", floorMat, 400.0f), concrete("Concrete", concreteMat, 600.0f);
+    MeshBuilder steel("Steel", steelMat, 300.0f), stone("Monolith", stoneMat, 500.0f);
+    MeshBuilder water("PoolWater", waterMat, 600.0f);
+
+    shell(floor, concrete);
+    colonnades(concrete, steel);
+    hangers(steel);
+    pool(concrete, water);
+    steps(concrete);
+    portal(concrete, steel);
+    // Two steel pylons flank the steps; the monolith stands on the terrace, framed by the arch.
+    for (float x : {-850.0f, 550.0f}) {
+        steel.box({x - 60, 0, -5710}, {x + 60, 1100, -5590});
+        steel.box({x - 80, 1100, -5730}, {x + 80, 1140, -5570});
+    }
+    float platform = kStepRise * kStepCount;
+    stone.box({-240, platform, -6300}, {-60, platform + 20, -6200});
+    stone.box({-230, platform + 20, -6290}, {-70, platform + 920, -6230});
+
+    for (MeshBuilder* b : {&floor, &concrete, &steel, &stone, &water}) {
+        scene.meshes.push_back(b->take());
+    }
+    return scene;
+}
+
+} // namespace ev::assetgen

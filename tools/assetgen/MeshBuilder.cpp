@@ -1,0 +1,212 @@
+// Triangle collection with planar world-unit texture coordinates and a few
+// closed primitives (boxes, general hexahedra, cylinders, tubes, spheres).
+#include "MeshBuilder.h"
+
+#include <cmath>
+
+namespace ev::assetgen {
+
+namespace {
+
+constexpr float kTwoPi = 6.28318530718f;
+
+glm::vec3 anyPerpendicular(const glm::vec3& t) {
+    glm::vec3 helper = std::fabs(t.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+    return glm::normalize(glm::cross(helper, t));
+}
+
+} // namespace
+
+MeshBuilder::MeshBuilder(std::string name, unsigned material, float tileSize) : tile(tileSize) {
+    mesh.name = std::move(name);
+    mesh.material = material;
+}
+
+uint32_t MeshBuilder::vertex(const glm::vec3& position, const glm::vec3& normal, const glm::vec2& uv) {
+    mesh.vertices.push_back({position, normal, uv});
+    return static_cast<uint32_t>(mesh.vertices.size() - 1);
+}
+
+void MeshBuilder::triangle(uint32_t a, uint32_t b, uint32_t c) {
+    mesh.indices.insert(mesh.indices.end(), {a, b, c});
+}
+
+glm::vec2 MeshBuilder::planarUv(const glm::vec3& p, const glm::vec3& n) const {
+    // Image up follows world up on walls, -z on floors; right = up x n keeps
+    // (right, up, n) right-handed so normal maps are never mirrored.
+    glm::vec3 hint = std::fabs(n.y) > 0.7f ? glm::vec3(0, 0, -1) : glm::vec3(0, 1, 0);
+    glm::vec3 up = glm::normalize(hint - n * glm::dot(n, hint));
+    glm::vec3 right = glm::normalize(glm::cross(up, n));
+    return glm::vec2(glm::dot(p, right), glm::dot(p, up)) / tile;
+}
+
+void MeshBuilder::quad(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3) {
+    glm::vec3 n = glm::normalize(glm::cross(p2 - p0, p3 - p1));
+    uint32_t a = vertex(p0, n, planarUv(p0, n));
+    uint32_t b = vertex(p1, n, planarUv(p1, n));
+    uint32_t c = vertex(p2, n, planarUv(p2, n));
+    uint32_t d = vertex(p3, n, planarUv(p3, n));
+    triangle(a, b, c);
+    triangle(a, c, d);
+}
+
+void MeshBuilder::hexahedron(const std::array<glm::vec3, 8>& c) {
+    quad(c[0], c[1], c[2], c[3]); // bottom
+    quad(c[4], c[7], c[6], c[5]); // top
+    quad(c[0], c[4], c[5], c[1]); // front (z0)
+    quad(c[2], c[6], c[7], c[3]); // back (z1)
+    quad(c[3], c[7], c[4], c[0]); // left (x0)
+    quad(c[1], c[5], c[6], c[2]); // right (x1)
+}
+
+void MeshBuilder::box(const glm::vec3& lo, const glm::vec3& hi) {
+    hexahedron({glm::vec3(lo.x, lo.y, lo.z), glm::vec3(hi.x, lo.y, lo.z), glm::vec3(hi.x, lo.y, hi.z),
+                glm::vec3(lo.x, lo.y, hi.z), glm::vec3(lo.x, hi.y, lo.z), glm::vec3(hi.x, hi.y, lo.z),
+                glm::vec3(hi.x, hi.y, hi.z), glm::vec3(lo.x, hi.y, hi.z)});
+}
+
+void MeshBuilder::disc(const glm::vec3& centre, const glm::vec3& normal, const glm::vec3& a,
+                       const glm::vec3& b, float radius, int sides) {
+    // a x b = normal, so increasing angle runs counter-clockwise seen from the front.
+    uint32_t mid = vertex(centre, normal, planarUv(centre, normal));
+    std::vector<uint32_t> rim;
+    for (int k = 0; k <= sides; ++k) {
+        float t = kTwoPi * static_cast<float>(k % sides) / static_cast<float>(sides);
+        glm::vec3 p = centre + radius * (std::cos(t) * a + std::sin(t) * b);
+        rim.push_back(vertex(p, normal, planarUv(p, normal)));
+    }
+    for (int k = 0; k < sides; ++k) {
+        triangle(mid, rim[k], rim[k + 1]);
+    }
+}
+
+void MeshBuilder::cylinder(const glm::vec3& base, float radius, float height, int sides) {
+    std::vector<uint32_t> bottom, top;
+    for (int k = 0; k <= sides; ++k) {
+        float t = kTwoPi * static_cast<float>(k % sides) / static_cast<float>(sides);
+        glm::vec3 d(std::cos(t), 0.0f, -std::sin(t));
+        float u = radius * kTwoPi * static_cast<float>(k) / static_cast<float>(sides) / tile;
+        bottom.push_back(vertex(base + radius * d, d, glm::vec2(u, base.y / tile)));
+        top.push_back(
+            vertex(base + radius * d + glm::vec3(0, height, 0), d, glm::vec2(u, (base.y + height) / tile)));
+    }
+    for (int k = 0; k < sides; ++k) {
+        triangle(bottom[k], bottom[k + 1], top[k + 1]);
+        triangle(bottom[k], top[k + 1], top[k]);
+    }
+    // The disc helper's angle runs the other way round, so its rims match the
+    // side's rims only as point sets; that is enough for a closed solid.
+    disc(base + glm::vec3(0, height, 0), glm::vec3(0, 1, 0), glm::vec3(0, 0, 1), glm::vec3(1, 0, 0), radius,
+         sides);
+    disc(base, glm::vec3(0, -1, 0), glm::vec3(1, 0, 0), glm::vec3(0, 0, 1), radius, sides);
+}
+
+void MeshBuilder::heightField(float x0, float z0, float x1, float z1, int cellsX, int cellsZ,
+                              const std::function<float(float, float)>& height,
+                              const std::function<bool(int, int)>& keep) {
+    float dx = (x1 - x0) / static_cast<float>(cellsX);
+    float dz = (z1 - z0) / static_cast<float>(cellsZ);
+    std::vector<int64_t> ids(static_cast<size_t>((cellsX + 1) * (cellsZ + 1)), -1);
+    auto corner = [&](int i, int j) {
+        int64_t& id = ids[static_cast<size_t>(j * (cellsX + 1) + i)];
+        if (id < 0) {
+            float x = x0 + dx * static_cast<float>(i), z = z0 + dz * static_cast<float>(j);
+            float hx = (height(x + dx, z) - height(x - dx, z)) / (2.0f * dx);
+            float hz = (height(x, z + dz) - height(x, z - dz)) / (2.0f * dz);
+            glm::vec3 p(x, height(x, z), z);
+            id = vertex(p, glm::normalize(glm::vec3(-hx, 1.0f, -hz)), glm::vec2(x, -z) / tile);
+        }
+        return static_cast<uint32_t>(id);
+    };
+    for (int j = 0; j < cellsZ; ++j) {
+        for (int i = 0; i < cellsX; ++i) {
+            if (keep && !keep(i, j)) {
+                continue;
+            }
+            uint32_t a = corner(i, j), b = corner(i + 1, j), c = corner(i + 1, j + 1), d = corner(i, j + 1);
+            triangle(a, d, c);
+            triangle(a, c, b);
+        }
+    }
+}
+
+void MeshBuilder::tube(const std::vector<glm::vec3>& path, float radius, int sides) {
+    size_t n = path.size();
+    if (n < 2) {
+        return;
+    }
+    std::vector<glm::vec3> tangents(n);
+    for (size_t i = 0; i < n; ++i) {
+        glm::vec3 back = i > 0 ? path[i] - path[i - 1] : path[1] - path[0];
+        glm::vec3 ahead = i + 1 < n ? path[i + 1] - path[i] : back;
+        tangents[i] = glm::normalize(glm::normalize(back) + glm::normalize(ahead));
+    }
+    glm::vec3 normal = anyPerpendicular(tangents[0]);
+    float along = 0.0f;
+    std::vector<std::vector<uint32_t>> rings;
+    std::vector<glm::vec3> firstRing, lastRing;
+    glm::vec3 firstN{}, firstB{}, lastN{}, lastB{};
+    for (size_t i = 0; i < n; ++i) {
+        const glm::vec3& t = tangents[i];
+        normal = glm::normalize(normal - t * glm::dot(normal, t)); // parallel transport
+        glm::vec3 binormal = glm::cross(t, normal);
+        if (i > 0) {
+            along += glm::length(path[i] - path[i - 1]);
+        }
+        std::vector<uint32_t> ring;
+        for (int k = 0; k <= sides; ++k) {
+            float a = kTwoPi * static_cast<float>(k % sides) / static_cast<float>(sides);
+            glm::vec3 d = std::cos(a) * normal + std::sin(a) * binormal;
+            float u = static_cast<float>(k) / static_cast<float>(sides);
+            ring.push_back(vertex(path[i] + radius * d, d, glm::vec2(u, along / tile)));
+        }
+        rings.push_back(ring);
+        if (i == 0) {
+            firstN = normal;
+            firstB = binormal;
+        }
+        lastN = normal;
+        lastB = binormal;
+    }
+    for (size_t i = 0; i + 1 < n; ++i) {
+        for (int k = 0; k < sides; ++k) {
+            triangle(rings[i][k], rings[i][k + 1], rings[i + 1][k + 1]);
+            triangle(rings[i][k], rings[i + 1][k + 1], rings[i + 1][k]);
+        }
+    }
+    disc(path.front(), -tangents.front(), firstB, firstN, radius, sides);
+    disc(path.back(), tangents.back(), lastN, lastB, radius, sides);
+}
+
+void MeshBuilder::sphere(const glm::vec3& centre, float radius, int rings, int sides) {
+    std::vector<std::vector<uint32_t>> grid;
+    for (int j = 0; j <= rings; ++j) {
+        float phi = 3.14159265f * static_cast<float>(j) / static_cast<float>(rings);
+        std::vector<uint32_t> row;
+        for (int k = 0; k <= sides; ++k) {
+            float t = kTwoPi * static_cast<float>(k % sides) / static_cast<float>(sides);
+            glm::vec3 d(std::sin(phi) * std::cos(t), std::cos(phi), -std::sin(phi) * std::sin(t));
+            if (j == 0 || j == rings) {
+                d = glm::vec3(0.0f, j == 0 ? 1.0f : -1.0f, 0.0f);
+            }
+            glm::vec2 uv(static_cast<float>(k) / static_cast<float>(sides),
+                         1.0f - static_cast<float>(j) / static_cast<float>(rings));
+            row.push_back(vertex(centre + radius * d, d, uv));
+        }
+        grid.push_back(row);
+    }
+    for (int j = 0; j < rings; ++j) {
+        const auto& upper = grid[j];
+        const auto& lower = grid[j + 1];
+        for (int k = 0; k < sides; ++k) {
+            if (j + 1 < rings) {
+                triangle(lower[k], lower[k + 1], upper[k + 1]);
+            }
+            if (j > 0) {
+                triangle(lower[k], upper[k + 1], upper[k]);
+            }
+        }
+    }
+}
+
+} // namespace ev::assetgen

@@ -1,0 +1,53 @@
+// Collects triangles for one mesh of one material. Flat faces get planar texture
+// coordinates in world units (one texture repeat per `tileSize` units, the image's
+// up along world up, or along -z on horizontal faces), so every surface keeps
+// the texture at the same scale.
+#pragma once
+
+#include "SceneData.h"
+
+#include <array>
+#include <functional>
+
+namespace ev::assetgen {
+
+class MeshBuilder {
+public:
+    MeshBuilder(std::string name, unsigned material, float tileSize);
+
+    uint32_t vertex(const glm::vec3& position, const glm::vec3& normal, const glm::vec2& uv);
+    void triangle(uint32_t a, uint32_t b, uint32_t c);
+
+    // Planar quad p0..p3, counter-clockwise seen from the side it faces.
+    void quad(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3);
+    // Six-sided solid; corners 0-3 are the "bottom" ring ordered like the box
+    // corners (x0,z0) (x1,z0) (x1,z1) (x0,z1), 4-7 the "top" ring above them.
+    void hexahedron(const std::array<glm::vec3, 8>& corners);
+    void box(const glm::vec3& min, const glm::vec3& max);
+    // Upright cylinder standing on `base`, closed at both ends.
+    void cylinder(const glm::vec3& base, float radius, float height, int sides);
+    // Grid of quads over [x0,x1] x [z0,z1] with heights from `height`; smooth normals
+    // from central differences; faces up. `keep` selects the cells that are emitted.
+    void heightField(float x0, float z0, float x1, float z1, int cellsX, int cellsZ,
+                     const std::function<float(float, float)>& height,
+                     const std::function<bool(int, int)>& keep = nullptr);
+    // Closed tube of circular section along a polyline (rotation-minimising frames),
+    // with flat end caps; texture u runs around, v along the tube.
+    void tube(const std::vector<glm::vec3>& path, float radius, int sides);
+    void sphere(const glm::vec3& centre, float radius, int rings, int sides);
+
+    size_t vertexCount() const { return mesh.vertices.size(); }
+    GenMesh take() { return std::move(mesh); }
+
+    // The planar texture coordinate of a point on a face with normal n.
+    glm::vec2 planarUv(const glm::vec3& p, const glm::vec3& n) const;
+
+private:
+    void disc(const glm::vec3& centre, const glm::vec3& normal, const glm::vec3& a, const glm::vec3& b,
+              float radius, int sides);
+
+    GenMesh mesh;
+    float tile;
+};
+
+} // namespace ev::assetgen

@@ -1,0 +1,40 @@
+// Set 2, the vale: a valley floor with a road, a small lake and scattered
+// boulders, ridges rising to the west and north, steel gantries that carry the
+// four small panels over the road, and the frame the neon sign hangs on.
+#pragma once
+
+#include "SceneData.h"
+
+#include <glm/glm.hpp>
+#include <vector>
+
+namespace ev::assetgen {
+
+class MeshBuilder;
+
+class ValeSet {
+public:
+    ValeSet();
+    GenScene build() const;
+
+    // Ground height at (x, z), road cut and lake basin included.
+    float height(float x, float z) const;
+
+    static constexpr float kRoadY = 50.0f;
+    static constexpr float kRoadHalfWidth = 250.0f;
+    static constexpr float kLakeY = 15.0f;
+
+private:
+    float naturalHeight(float x, float z) const;
+    float roadDistance(float x, float z) const;
+    float lakeDepth(float x, float z) const;
+    void terrain(MeshBuilder& ground, MeshBuilder& rock) const;
+    void road(MeshBuilder& asphalt) const;
+    void gantries(MeshBuilder& steel) const;
+    void signFrame(MeshBuilder& steel) const;
+    void boulders(MeshBuilder& rock) const;
+
+    std::vector<glm::vec2> roadLine; // centre line in (x, z), about every 75 units
+};
+
+} // namespace ev::assetgen
