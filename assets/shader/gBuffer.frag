@@ -1,6 +1,7 @@
 #version 450 core
 // Geometry pass: writes the six G-buffer targets. World-space normals carry the
-// normal map; the roughness is stored raw and scaled in the lighting pass.
+// normal map (tangent space: red along u, green along the bitangent, blue out of the
+// surface); the roughness is stored raw and scaled in the lighting pass.
 
 in VertexData {
     vec3 worldPosition;
@@ -63,7 +64,8 @@ vec3 shadingNormal() {
 
 void main() {
     vec3 n = shadingNormal();
-    vec3 albedo = material.diffuseColor * tint * texture(material.diffuseTex, fs.texCoords).rgb;
+    // Base-colour images are sRGB-encoded; lighting works on linear values.
+    vec3 albedo = material.diffuseColor * tint * pow(texture(material.diffuseTex, fs.texCoords).rgb, vec3(2.2));
     float roughness = texture(material.roughnessTex, fs.texCoords).r;
 
     outPosition = vec4(fs.worldPosition, 1.0);
