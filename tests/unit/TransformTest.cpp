@@ -8,9 +8,13 @@ namespace {
 
 using ev::graphics::Transform;
 
-glm::vec3 apply(const Transform& t, glm::vec3 p) { return glm::vec3(t.getModelMatrix() * glm::vec4(p, 1.0f)); }
+glm::vec3 apply(const Transform& t, glm::vec3 p) {
+    return glm::vec3(t.getModelMatrix() * glm::vec4(p, 1.0f));
+}
 
-TEST(Transform, DefaultIsIdentity) { EXPECT_EQ(Transform().getModelMatrix(), glm::mat4(1.0f)); }
+TEST(Transform, DefaultIsIdentity) {
+    EXPECT_EQ(Transform().getModelMatrix(), glm::mat4(1.0f));
+}
 
 TEST(Transform, MapsPointsThroughScaleRotationTranslation) {
     struct Case {
