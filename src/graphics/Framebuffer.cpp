@@ -8,7 +8,7 @@ namespace ev::graphics {
 
 Framebuffer::Framebuffer(int width, int height) : width_(width), height_(height) {
     glGenFramebuffers(1, &id_);
-    bind();
+    rendertarget::bindWithoutClear(id_, width_, height_);
 
     glGenTextures(1, &colorTexture_);
     glBindTexture(GL_TEXTURE_2D, colorTexture_);

@@ -26,7 +26,7 @@ const GBuffer::UnitBinding GBuffer::kUnits[6] = {
 
 GBuffer::GBuffer(int width, int height) : width_(width), height_(height) {
     glGenFramebuffers(1, &id_);
-    bind();
+    rendertarget::bindWithoutClear(id_, width_, height_);
     for (const Attachment& a : kAttachments) {
         glGenTextures(1, &(this->*a.texture));
         glBindTexture(GL_TEXTURE_2D, this->*a.texture);

@@ -3,12 +3,24 @@
 
 namespace ev::graphics::rendertarget {
 
+namespace {
+void leaveDefaults() {
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+}
+} // namespace
+
 void bindAndClear(GLuint framebuffer, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    leaveDefaults();
+}
+
+void bindWithoutClear(GLuint framebuffer, int width, int height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    leaveDefaults();
 }
 
 void unbind() {

@@ -10,6 +10,10 @@ namespace ev::graphics::rendertarget {
 // clear colour and fill as the polygon mode for whoever binds next.
 void bindAndClear(GLuint framebuffer, int width, int height);
 
+// The same without the clear, for a framebuffer that has no attachments yet:
+// clearing an incomplete framebuffer is a GL error, and there is nothing to clear.
+void bindWithoutClear(GLuint framebuffer, int width, int height);
+
 // Binds the default framebuffer.
 void unbind();
 

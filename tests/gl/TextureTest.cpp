@@ -19,6 +19,13 @@ using ev::test::textureLevelParameter;
 
 class TextureTest : public ev::test::GlTest {
 protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        // The upload guard reads glGetError, which still holds flags raised (and claimed) by earlier tests.
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+
     ev::test::TempDir dir;
 };
 
