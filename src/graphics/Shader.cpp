@@ -2,10 +2,8 @@
 #include "graphics/Shader.h"
 
 #include "app/Log.h"
+#include "graphics/InfoLog.h"
 #include "graphics/TextFile.h"
-
-#include <iostream>
-#include <vector>
 
 namespace ev::graphics {
 
@@ -41,15 +39,7 @@ void Shader::compile(const char* path) {
 }
 
 void Shader::reportCompileError() {
-    GLint length = 0;
-    glGetShaderiv(id, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> buffer(static_cast<size_t>(length > 0 ? length : 0), '\0');
-    const GLint reported = length;
-    glGetShaderInfoLog(id, length, &length, buffer.data());
-    // The whole buffer as first reported, terminating NUL included, like the driver hands it over.
-    for (GLint i = 0; i < reported; ++i) {
-        std::cout << buffer[static_cast<size_t>(i)];
-    }
+    infolog::write(infolog::read(id, glGetShaderiv, glGetShaderInfoLog));
     log::error("Error duing shader compilation!");
 }
 

@@ -2,9 +2,9 @@
 #include "graphics/ShaderProgram.h"
 
 #include "app/Log.h"
+#include "graphics/InfoLog.h"
 #include "graphics/Shader.h"
 
-#include <iostream>
 #include <vector>
 
 namespace ev::graphics {
@@ -64,11 +64,7 @@ bool ShaderProgram::link() {
 }
 
 void ShaderProgram::reportLinkError() {
-    GLint length = 0;
-    glGetProgramiv(id, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> buffer(static_cast<size_t>(length > 0 ? length : 0), '\0');
-    const GLint reported = length;
-    glGetProgramInfoLog(id, length, &length, buffer.data());
+    const std::vector<char> infoLog = infolog::read(id, glGetProgramiv, glGetProgramInfoLog);
     // The program object itself stays until the destructor: binding it only raises
     // GL errors, and deleting it here would leave a name that the destructor
     // deletes a second time (possibly another program's, once the driver reuses it).
@@ -78,10 +74,7 @@ void ShaderProgram::reportLinkError() {
     if (fragmentShader != nullptr) {
         fragmentShader->deleteObject();
     }
-    for (GLint i = 0; i < reported; ++i) {
-        std::cout << buffer[static_cast<size_t>(i)];
-    }
-    std::cout.flush();
+    infolog::write(infoLog);
 }
 
 void ShaderProgram::use() const {

@@ -42,15 +42,20 @@ protected:
         GlTest::TearDown();
     }
 
+    static Texture white() {
+        Texture texture;
+        const unsigned char texel[] = {255, 255, 255, 255};
+        texture.loadFromData(1, 1, texel);
+        return texture;
+    }
+
     ev::test::TempDir dir;
     std::shared_ptr<ShaderProgram> caller;
 };
 
 TEST_F(FullscreenPassTest, BlendAndProgramRulesInEveryCombination) {
     FullscreenPass& pass = FullscreenPass::shared();
-    Texture white;
-    const unsigned char texel[] = {255, 255, 255, 255};
-    white.loadFromData(1, 1, texel);
+    const Texture source = white();
     Framebuffer target(2, 2);
 
     for (bool useOwnProgram : {false, true}) {
@@ -59,7 +64,7 @@ TEST_F(FullscreenPassTest, BlendAndProgramRulesInEveryCombination) {
                 SCOPED_TRACE(testing::Message()
                              << "own " << useOwnProgram << " keep " << keepBlend << " blend " << blendBefore);
                 target.bind();
-                white.bind(0);
+                source.bind(0);
                 // This blend function keeps the destination: a quad drawn with blending on leaves no trace.
                 glBlendFunc(GL_ZERO, GL_ONE);
                 blendBefore ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
@@ -85,9 +90,7 @@ TEST_F(FullscreenPassTest, BlendAndProgramRulesInEveryCombination) {
 
 TEST_F(FullscreenPassTest, HalfSizeScalesTheQuadAboutTheCentre) {
     FullscreenPass& pass = FullscreenPass::shared();
-    Texture source;
-    const unsigned char texel[] = {255, 255, 255, 255};
-    source.loadFromData(1, 1, texel);
+    const Texture source = white();
     Framebuffer target(8, 8);
 
     for (float half : {0.5f, 0.25f}) {

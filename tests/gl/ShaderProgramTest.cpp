@@ -94,7 +94,9 @@ TEST_F(ShaderProgramTest, MissingVertexFileFailsCompileAndLinkButLeavesAnInertPr
     const std::string out = testing::internal::GetCapturedStdout();
 
     EXPECT_FALSE(linked);
-    EXPECT_EQ(err, "Could not read file " + missing + ". File does not exist.\n");
+    // The first line; a Mesa debug build (MESA_DEBUG) adds its own lines after it.
+    EXPECT_EQ(err.substr(0, err.find('\n') + 1),
+              "Could not read file " + missing + ". File does not exist.\n");
     const size_t tagged = out.find(kTaggedCompileError);
     ASSERT_NE(tagged, std::string::npos) << out;
     const std::string linkLog = out.substr(tagged + kTaggedCompileError.size());
