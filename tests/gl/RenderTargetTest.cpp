@@ -110,6 +110,18 @@ TEST_F(RenderTargetTest, GBufferFormatsFollowResize) {
     GBuffer::unbind();
 }
 
+TEST_F(RenderTargetTest, IncompleteTargetsAreReportedOnceAtConstruction) {
+    // A minimised window gives zero sizes, which make every attachment incomplete.
+    testing::internal::CaptureStdout();
+    Framebuffer target(0, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[Ember Vale][ERROR]: FRAMEBUFFER: Framebuffer is not complete!\n");
+    testing::internal::CaptureStdout();
+    GBuffer gBuffer(0, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Framebuffer not complete!\n") << "untagged";
+    EXPECT_EQ(getInteger(GL_FRAMEBUFFER_BINDING), 0);
+}
+
 TEST_F(RenderTargetTest, BindClearsWithThePreviousColourThenLeavesBlackAndFill) {
     Framebuffer target(4, 4);
     GBuffer gBuffer(4, 4);
