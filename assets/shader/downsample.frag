@@ -3,7 +3,7 @@
 // Advanced Warfare" (SIGGRAPH 2014): 13 bilinear taps forming five overlapping 4 × 4
 // boxes; the centre box weighs 0.5, the four corner boxes 0.125 each.
 
-layout(location = 0) in vec2 texCoords;
+in vec2 TexCoords;
 
 uniform sampler2D srcTexture;
 uniform vec2 srcResolution; // size of the image being read, in pixels
@@ -11,7 +11,7 @@ uniform vec2 srcResolution; // size of the image being read, in pixels
 layout(location = 0) out vec3 downsampled;
 
 vec3 tap(float dx, float dy, vec2 texel) {
-    return texture(srcTexture, texCoords + vec2(dx, dy) * texel).rgb;
+    return texture(srcTexture, TexCoords + vec2(dx, dy) * texel).rgb;
 }
 
 void main() {

@@ -3,7 +3,7 @@
 // filterRadius apart in texture coordinates; the result is added onto the next
 // larger level by the blend state.
 
-layout(location = 0) in vec2 texCoords;
+in vec2 TexCoords;
 
 uniform sampler2D srcTexture;
 uniform double filterRadius;
@@ -11,7 +11,7 @@ uniform double filterRadius;
 layout(location = 0) out vec3 upsampled;
 
 vec3 tap(float dx, float dy, float radius) {
-    return texture(srcTexture, texCoords + vec2(dx, dy) * radius).rgb;
+    return texture(srcTexture, TexCoords + vec2(dx, dy) * radius).rgb;
 }
 
 void main() {

@@ -20,16 +20,16 @@ namespace {
 
 using namespace ev::graphics;
 
-struct MaterialSpec {
+struct MaterialFixture {
     bool colors = false; // ambient, diffuse, specular and shininess keys
     const char* diffuse = nullptr;
     const char* specular = nullptr;
     const char* normals = nullptr;
 };
 
-aiMaterial* makeMaterial(const MaterialSpec& spec) {
+aiMaterial* makeMaterial(const MaterialFixture& fixture) {
     auto* material = new aiMaterial();
-    if (spec.colors) {
+    if (fixture.colors) {
         const aiColor3D ambient(0.1f, 0.2f, 0.3f), diffuse(0.4f, 0.5f, 0.6f), specular(0.7f, 0.8f, 0.9f);
         const float shininess = 32.0f;
         material->AddProperty(&ambient, 1, AI_MATKEY_COLOR_AMBIENT);
@@ -37,9 +37,9 @@ aiMaterial* makeMaterial(const MaterialSpec& spec) {
         material->AddProperty(&specular, 1, AI_MATKEY_COLOR_SPECULAR);
         material->AddProperty(&shininess, 1, AI_MATKEY_SHININESS);
     }
-    const std::pair<const char*, aiTextureType> textures[] = {{spec.diffuse, aiTextureType_DIFFUSE},
-                                                              {spec.specular, aiTextureType_SPECULAR},
-                                                              {spec.normals, aiTextureType_NORMALS}};
+    const std::pair<const char*, aiTextureType> textures[] = {{fixture.diffuse, aiTextureType_DIFFUSE},
+                                                              {fixture.specular, aiTextureType_SPECULAR},
+                                                              {fixture.normals, aiTextureType_NORMALS}};
     for (const auto& [reference, type] : textures) {
         if (reference != nullptr) {
             const aiString path(reference);
