@@ -1,0 +1,24 @@
+// Reading and printing the driver's info log of a shader or program object.
+#include "graphics/InfoLog.h"
+
+#include <iostream>
+
+namespace ev::graphics::infolog {
+
+std::vector<char> read(GLuint object, GetParameter getParameter, GetLog getLog) {
+    GLint length = 0;
+    getParameter(object, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> buffer(static_cast<size_t>(length > 0 ? length : 0), '\0');
+    GLsizei written = 0;
+    getLog(object, length, &written, buffer.data());
+    return buffer;
+}
+
+void write(const std::vector<char>& log) {
+    for (char c : log) {
+        std::cout << c;
+    }
+    std::cout.flush();
+}
+
+} // namespace ev::graphics::infolog

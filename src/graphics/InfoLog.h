@@ -1,0 +1,20 @@
+// Reading and printing the driver's info log of a shader or program object.
+#pragma once
+
+#include <GL/glew.h>
+
+#include <vector>
+
+namespace ev::graphics::infolog {
+
+using GetParameter = void(GLAPIENTRY*)(GLuint, GLenum, GLint*);
+using GetLog = void(GLAPIENTRY*)(GLuint, GLsizei, GLsizei*, GLchar*);
+
+// The whole log as GL reports its length (terminating NUL included); e.g.
+// read(id, glGetShaderiv, glGetShaderInfoLog).
+std::vector<char> read(GLuint object, GetParameter getParameter, GetLog getLog);
+
+// Every byte of the log to standard output, untagged, as the driver wrote it.
+void write(const std::vector<char>& log);
+
+} // namespace ev::graphics::infolog

@@ -1,0 +1,20 @@
+// The bind behaviour every colour render target shares.
+#pragma once
+
+#include <GL/glew.h>
+
+namespace ev::graphics::rendertarget {
+
+// Binds `framebuffer`, sets the viewport to its size and clears colour and depth
+// with the clear colour current at that moment; then leaves opaque black as the
+// clear colour and fill as the polygon mode for whoever binds next.
+void bindAndClear(GLuint framebuffer, int width, int height);
+
+// The same without the clear, for a framebuffer that has no attachments yet:
+// clearing an incomplete framebuffer is a GL error, and there is nothing to clear.
+void bindWithoutClear(GLuint framebuffer, int width, int height);
+
+// Binds the default framebuffer.
+void unbind();
+
+} // namespace ev::graphics::rendertarget

@@ -1,0 +1,40 @@
+// One compiled GLSL stage, built from a source file.
+#pragma once
+
+#include <GL/glew.h>
+
+#include <string>
+
+namespace ev::graphics {
+
+class Shader {
+public:
+    // Compiles the file at `path` (may be null) as a stage of `type`. Failures are
+    // reported on the console. A stage that failed to compile keeps its GL object
+    // until it is destroyed, so that its name is never deleted twice and a program
+    // it is attached to fails to link instead of linking without it.
+    Shader(GLenum type, const char* path);
+    ~Shader();
+
+    Shader(const Shader&) = delete;
+    Shader& operator=(const Shader&) = delete;
+
+    GLenum getType() const { return type; }
+    GLuint getId() const { return id; }
+
+    // False once the GL shader object has been deleted (by a failed link); the
+    // name may then belong to another object and must not be used.
+    bool isAlive() const { return alive; }
+    // Deletes the GL shader object once; later calls do nothing.
+    void deleteObject();
+
+private:
+    void compile(const char* path);
+    void reportCompileError();
+
+    GLenum type;
+    GLuint id;
+    bool alive = true;
+};
+
+} // namespace ev::graphics

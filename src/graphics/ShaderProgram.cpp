@@ -1,0 +1,107 @@
+// A linked GPU program made of one vertex and one fragment stage.
+#include "graphics/ShaderProgram.h"
+
+#include "app/Log.h"
+#include "graphics/InfoLog.h"
+#include "graphics/Shader.h"
+
+#include <vector>
+
+namespace ev::graphics {
+
+ShaderProgram::ShaderProgram() : id(glCreateProgram()) {}
+
+ShaderProgram::ShaderProgram(Borrowed, GLuint borrowedId) : id(borrowedId), ownsId(false) {}
+
+ShaderProgram::~ShaderProgram() {
+    if (ownsId) {
+        glDeleteProgram(id);
+    }
+}
+
+void ShaderProgram::borrow(GLuint borrowedId) {
+    if (ownsId && borrowedId != id) {
+        glDeleteProgram(id);
+    }
+    id = borrowedId;
+    ownsId = false;
+    vertexShader = nullptr;
+    fragmentShader = nullptr;
+}
+
+void ShaderProgram::attachShader(Shader* shader) {
+    if (shader == nullptr) {
+        log::error("Given Shader is null!");
+        return;
+    }
+    if (shader->getType() == GL_FRAGMENT_SHADER) {
+        fragmentShader = shader;
+    } else if (shader->getType() == GL_VERTEX_SHADER) {
+        vertexShader = shader;
+    }
+    // A stage deleted by an earlier failed link has no GL object any more; its old
+    // name may have been handed out again, so attaching it could attach another stage.
+    if (shader->isAlive()) {
+        glAttachShader(id, shader->getId());
+    }
+}
+
+bool ShaderProgram::link() {
+    glLinkProgram(id);
+    GLint status = 0;
+    glGetProgramiv(id, GL_LINK_STATUS, &status);
+    if (status == 0) {
+        reportLinkError();
+        return false;
+    }
+    if (vertexShader != nullptr && vertexShader->isAlive()) {
+        glDetachShader(id, vertexShader->getId());
+    }
+    if (fragmentShader != nullptr && fragmentShader->isAlive()) {
+        glDetachShader(id, fragmentShader->getId());
+    }
+    return true;
+}
+
+void ShaderProgram::reportLinkError() {
+    const std::vector<char> infoLog = infolog::read(id, glGetProgramiv, glGetProgramInfoLog);
+    // The program object itself stays until the destructor: binding it only raises
+    // GL errors, and deleting it here would leave a name that the destructor
+    // deletes a second time (possibly another program's, once the driver reuses it).
+    if (vertexShader != nullptr) {
+        vertexShader->deleteObject();
+    }
+    if (fragmentShader != nullptr) {
+        fragmentShader->deleteObject();
+    }
+    infolog::write(infoLog);
+}
+
+void ShaderProgram::use() const {
+    glUseProgram(id);
+}
+
+void ShaderProgram::unuse() {
+    glUseProgram(0);
+}
+
+GLint ShaderProgram::getUniformLocation(const char* name) const {
+    if (name == nullptr) {
+        return -1;
+    }
+    return glGetUniformLocation(id, name);
+}
+
+void ShaderProgram::setInt(const std::string& name, int value) const {
+    glUniform1i(glGetUniformLocation(id, name.c_str()), value);
+}
+
+void ShaderProgram::setFloat(const std::string& name, float value) const {
+    glUniform1f(glGetUniformLocation(id, name.c_str()), value);
+}
+
+void ShaderProgram::setVec2(const std::string& name, const glm::vec2& value) const {
+    glUniform2fv(glGetUniformLocation(id, name.c_str()), 1, &value[0]);
+}
+
+} // namespace ev::graphics

@@ -1,0 +1,54 @@
+// A linked GPU program made of one vertex and one fragment stage, with uniform
+// access by name (locations are asked from GL at every set, never cached).
+#pragma once
+
+#include <GL/glew.h>
+#include <glm/glm.hpp>
+
+#include <string>
+
+namespace ev::graphics {
+
+class Shader;
+
+class ShaderProgram {
+public:
+    ShaderProgram();
+    ~ShaderProgram();
+
+    ShaderProgram(const ShaderProgram&) = delete;
+    ShaderProgram& operator=(const ShaderProgram&) = delete;
+
+    // Remembers the stage by type (it must outlive link) and attaches it.
+    void attachShader(Shader* shader);
+    // On failure the info log goes to standard output and the program and its
+    // stages are deleted; the object stays usable as an inert name.
+    bool link();
+
+    void use() const;
+    static void unuse();
+
+    GLint getUniformLocation(const char* name) const;
+    GLuint getId() const { return id; }
+
+    void setInt(const std::string& name, int value) const;
+    void setFloat(const std::string& name, float value) const;
+    void setVec2(const std::string& name, const glm::vec2& value) const;
+
+protected:
+    // A handle on a program that another object owns; it never deletes the name.
+    struct Borrowed {};
+    ShaderProgram(Borrowed, GLuint borrowedId);
+    // Gives up the own program (deleting it if owned) and refers to `borrowedId` instead.
+    void borrow(GLuint borrowedId);
+
+private:
+    void reportLinkError();
+
+    GLuint id;
+    Shader* vertexShader = nullptr;
+    Shader* fragmentShader = nullptr;
+    bool ownsId = true;
+};
+
+} // namespace ev::graphics

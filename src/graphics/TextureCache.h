@@ -1,0 +1,28 @@
+// The process-wide map from image path to texture, so that every file is
+// decoded once per run however many materials name it.
+#pragma once
+
+#include "graphics/Texture.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace ev::graphics {
+
+class TextureCache {
+public:
+    static TextureCache& instance();
+
+    // The texture for `path`, loading it on the first request. A file that cannot
+    // be decoded is kept as an imageless texture and never retried.
+    std::shared_ptr<Texture> get(const char* path);
+    std::shared_ptr<Texture> get(const std::string& path);
+
+private:
+    TextureCache() = default;
+
+    std::unordered_map<std::string, std::shared_ptr<Texture>> textures;
+};
+
+} // namespace ev::graphics

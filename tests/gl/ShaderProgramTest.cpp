@@ -1,0 +1,195 @@
+// Building programs from source files: what is printed where on failure, what
+// stays attached, and the uniform setters.
+#include "graphics/ShaderProgram.h"
+#include "graphics/Shader.h"
+
+#include "support/GlReadback.h"
+#include "support/GlTestContext.h"
+#include "support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ev::graphics::Shader;
+using ev::graphics::ShaderProgram;
+
+const char* kVertex = "#version 450 core\n"
+                      "layout(location = 0) in vec3 position;\n"
+                      "void main() { gl_Position = vec4(position, 1.0); }\n";
+const char* kFragment = "#version 450 core\n"
+                        "uniform int count;\n"
+                        "uniform float scale;\n"
+                        "uniform vec2 offset;\n"
+                        "out vec4 color;\n"
+                        "void main() { color = vec4(offset * scale, float(count), 1.0); }\n";
+const char* kBroken = "#version 450 core\nvoid main() { this is not glsl; }\n";
+const std::string kTaggedCompileError = "[Ember Vale][ERROR]: Error duing shader compilation!\n";
+
+class ShaderProgramTest : public ev::test::GlTest {
+protected:
+    std::string write(const std::string& name, const char* source) {
+        const std::string path = dir.file(name);
+        ev::test::writeTextFile(path, source);
+        return path;
+    }
+
+    static std::string shaderLog(GLuint shader) {
+        GLint length = 0;
+        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+        std::string log(static_cast<size_t>(length), '\0');
+        glGetShaderInfoLog(shader, length, nullptr, log.data());
+        return log; // with the terminating NUL, as the stage prints it
+    }
+
+    static std::vector<GLuint> attached(GLuint program) {
+        GLuint names[8] = {};
+        GLsizei count = 0;
+        glGetAttachedShaders(program, 8, &count, names);
+        return {names, names + count};
+    }
+
+    ev::test::TempDir dir;
+};
+
+TEST_F(ShaderProgramTest, CompileErrorPrintsTheDriverLogAboveTheTaggedLine) {
+    const std::string path = write("broken.frag", kBroken);
+    testing::internal::CaptureStdout();
+    Shader stage(GL_FRAGMENT_SHADER, path.c_str());
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    expectGlErrors(); // Mesa also reports compile errors through KHR_debug
+    const std::string driverLog = shaderLog(stage.getId());
+    ASSERT_GT(driverLog.size(), 1u);
+    EXPECT_EQ(out, driverLog + kTaggedCompileError);
+    EXPECT_EQ(stage.getType(), GLenum(GL_FRAGMENT_SHADER));
+}
+
+TEST_F(ShaderProgramTest, MissingVertexFileFailsCompileAndLinkButLeavesAnInertProgram) {
+    const std::string missing = dir.file("missing.vert");
+    const std::string fragmentPath = write("ok.frag", kFragment);
+
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    bool linked = true;
+    GLuint program = 0;
+    {
+        Shader vertex(GL_VERTEX_SHADER, missing.c_str());
+        Shader fragment(GL_FRAGMENT_SHADER, fragmentPath.c_str());
+        auto p = std::make_shared<ShaderProgram>();
+        p->attachShader(&vertex);
+        p->attachShader(&fragment);
+        linked = p->link();
+        program = p->getId();
+        expectGlErrors(); // the compiler's messages
+        p->use();
+        EXPECT_EQ(expectGlErrors(), 1u) << "binding a program that failed to link only raises a GL error";
+        ShaderProgram::unuse();
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_FALSE(linked);
+    // The first line; a Mesa debug build (MESA_DEBUG) adds its own lines after it.
+    EXPECT_EQ(err.substr(0, err.find('\n') + 1),
+              "Could not read file " + missing + ". File does not exist.\n");
+    const size_t tagged = out.find(kTaggedCompileError);
+    ASSERT_NE(tagged, std::string::npos) << out;
+    const std::string linkLog = out.substr(tagged + kTaggedCompileError.size());
+    EXPECT_FALSE(linkLog.empty()) << "the link log follows the compile error";
+    EXPECT_EQ(linkLog.find("[Ember Vale]"), std::string::npos) << "the link log carries no tag";
+    EXPECT_FALSE(glIsProgram(program)) << "the destroyed program deleted its name";
+    EXPECT_EQ(expectGlErrors(), 0u) << "no name was deleted twice";
+}
+
+TEST_F(ShaderProgramTest, NullInputsAreLoggedAndIgnored) {
+    testing::internal::CaptureStdout();
+    Shader stage(GL_VERTEX_SHADER, nullptr);
+    ShaderProgram program;
+    program.attachShader(nullptr);
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(out, "[Ember Vale][ERROR]: Error: Given Filepath is null!\n"
+                   "[Ember Vale][ERROR]: Given Shader is null!\n");
+    EXPECT_TRUE(glIsShader(stage.getId())) << "the stage exists, it just has no source";
+    EXPECT_TRUE(attached(program.getId()).empty());
+    EXPECT_EQ(program.getUniformLocation(nullptr), -1);
+}
+
+TEST_F(ShaderProgramTest, SuccessfulLinkDetachesTheRememberedStages) {
+    const std::string vertexPath = write("ok.vert", kVertex);
+    const std::string fragmentPath = write("ok.frag", kFragment);
+    GLuint vertexId = 0;
+    ShaderProgram program;
+    {
+        Shader vertex(GL_VERTEX_SHADER, vertexPath.c_str());
+        Shader fragment(GL_FRAGMENT_SHADER, fragmentPath.c_str());
+        vertexId = vertex.getId();
+        program.attachShader(&vertex);
+        program.attachShader(&fragment);
+        EXPECT_EQ(attached(program.getId()).size(), 2u);
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(program.link());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_TRUE(attached(program.getId()).empty());
+    }
+    EXPECT_FALSE(glIsShader(vertexId)) << "detached stages are deleted for real by their owners";
+}
+
+TEST_F(ShaderProgramTest, SecondStageOfATypeReplacesTheRememberedOneButBothAreAttached) {
+    // The first vertex stage only provides a function; linking needs both.
+    const std::string helperPath = write("helper.vert", "#version 450 core\n"
+                                                        "vec4 place(vec3 p) { return vec4(p, 1.0); }\n");
+    const std::string mainPath = write("main.vert", "#version 450 core\n"
+                                                    "layout(location = 0) in vec3 position;\n"
+                                                    "vec4 place(vec3 p);\n"
+                                                    "void main() { gl_Position = place(position); }\n");
+    const std::string fragmentPath = write("ok.frag", kFragment);
+    Shader helper(GL_VERTEX_SHADER, helperPath.c_str());
+    Shader main(GL_VERTEX_SHADER, mainPath.c_str());
+    Shader fragment(GL_FRAGMENT_SHADER, fragmentPath.c_str());
+    ShaderProgram program;
+    program.attachShader(&helper);
+    program.attachShader(&main);
+    program.attachShader(&fragment);
+    EXPECT_EQ(attached(program.getId()).size(), 3u);
+    ASSERT_TRUE(program.link());
+    EXPECT_EQ(attached(program.getId()), std::vector<GLuint>{helper.getId()})
+        << "only remembered stages detach";
+}
+
+TEST_F(ShaderProgramTest, SettersWriteTheNamedUniformsOfTheBoundProgram) {
+    const std::string vertexPath = write("ok.vert", kVertex);
+    const std::string fragmentPath = write("ok.frag", kFragment);
+    Shader vertex(GL_VERTEX_SHADER, vertexPath.c_str());
+    Shader fragment(GL_FRAGMENT_SHADER, fragmentPath.c_str());
+    ShaderProgram program;
+    program.attachShader(&vertex);
+    program.attachShader(&fragment);
+    ASSERT_TRUE(program.link());
+
+    program.use();
+    program.setInt("count", 7);
+    program.setFloat("scale", 2.5f);
+    program.setVec2("offset", {0.25f, -4.0f});
+    program.setFloat("notDeclared", 1.0f); // location -1: ignored silently
+    ShaderProgram::unuse();
+    EXPECT_EQ(ev::test::getInteger(GL_CURRENT_PROGRAM), 0);
+
+    GLint count = 0;
+    GLfloat scale = 0, offset[2] = {};
+    glGetUniformiv(program.getId(), program.getUniformLocation("count"), &count);
+    glGetUniformfv(program.getId(), program.getUniformLocation("scale"), &scale);
+    glGetUniformfv(program.getId(), program.getUniformLocation("offset"), offset);
+    EXPECT_EQ(count, 7);
+    EXPECT_EQ(scale, 2.5f);
+    EXPECT_EQ(offset[0], 0.25f);
+    EXPECT_EQ(offset[1], -4.0f);
+    EXPECT_EQ(program.getUniformLocation("notDeclared"), -1);
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+// Image textures: upload formats and row alignment, units, the raw upload guard
+// and the process-wide cache.
+#include "graphics/Texture.h"
+#include "graphics/TextureCache.h"
+
+#include "support/GlReadback.h"
+#include "support/GlTestContext.h"
+#include "support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+using ev::graphics::Texture;
+using ev::graphics::TextureCache;
+using ev::test::textureLevelParameter;
+
+class TextureTest : public ev::test::GlTest {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        // The upload guard reads glGetError, which still holds flags raised (and claimed) by earlier tests.
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+
+    ev::test::TempDir dir;
+};
+
+TEST_F(TextureTest, ConstructionSetsSamplingAndLeavesTheUnitEmpty) {
+    glActiveTexture(GL_TEXTURE0);
+    Texture texture;
+    EXPECT_EQ(ev::test::getInteger(GL_TEXTURE_BINDING_2D), 0);
+    GLint value = 0;
+    const std::pair<GLenum, GLint> expected[] = {{GL_TEXTURE_WRAP_S, GL_REPEAT},
+                                                 {GL_TEXTURE_WRAP_T, GL_REPEAT},
+                                                 {GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR},
+                                                 {GL_TEXTURE_MAG_FILTER, GL_LINEAR}};
+    for (const auto& [pname, wanted] : expected) {
+        glGetTextureParameteriv(texture.getId(), pname, &value);
+        EXPECT_EQ(value, wanted) << std::hex << pname;
+    }
+    EXPECT_EQ(texture.getPath(), "");
+}
+
+TEST_F(TextureTest, UploadsEveryChannelLayoutWithAnyRowLength) {
+    struct Case {
+        int width, height, channels;
+        GLint internalFormat;
+        GLenum readFormat;
+    };
+    // Widths 3 and 5 make rows that are not a multiple of four bytes.
+    const Case cases[] = {
+        {3, 2, 1, GL_RED, GL_RED}, // one channel becomes a red texture
+        {5, 3, 3, GL_RGB, GL_RGB}, // odd-width RGB
+        {3, 2, 4, GL_RGB, GL_RGB}, // alpha is dropped
+        {1, 1, 2, GL_RGB, GL_RGB}, // grey + alpha: grey in all three
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << "x" << c.channels);
+        std::vector<unsigned char> pixels(static_cast<size_t>(c.width * c.height * c.channels));
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            pixels[i] = static_cast<unsigned char>(17 * i + 3);
+        }
+        const std::string path = dir.file("image.png");
+        ev::test::writePng(path, c.width, c.height, c.channels, pixels);
+
+        Texture texture;
+        ASSERT_TRUE(texture.load(path));
+        EXPECT_EQ(textureLevelParameter(texture.getId(), GL_TEXTURE_INTERNAL_FORMAT), c.internalFormat);
+        EXPECT_EQ(textureLevelParameter(texture.getId(), GL_TEXTURE_WIDTH), c.width);
+        EXPECT_EQ(textureLevelParameter(texture.getId(), GL_TEXTURE_HEIGHT), c.height);
+
+        // What GL holds, pixel by pixel (first file row = texture row 0).
+        const std::vector<unsigned char> read = ev::test::readTextureBytes(texture.getId(), c.readFormat);
+        const int outChannels = c.readFormat == GL_RED ? 1 : 3;
+        for (int p = 0; p < c.width * c.height; ++p) {
+            for (int ch = 0; ch < outChannels; ++ch) {
+                const int source = c.channels >= 3 ? ch : 0; // grey files spread grey
+                EXPECT_EQ(read[static_cast<size_t>(p * outChannels + ch)],
+                          pixels[static_cast<size_t>(p * c.channels + source)])
+                    << "pixel " << p << " channel " << ch;
+            }
+        }
+        if (c.width > 1) {
+            EXPECT_EQ(textureLevelParameter(texture.getId(), GL_TEXTURE_WIDTH, 1), c.width / 2)
+                << "mipmaps exist";
+        }
+    }
+    EXPECT_EQ(ev::test::getInteger(GL_UNPACK_ALIGNMENT), 4) << "the default unpack alignment is restored";
+}
+
+TEST_F(TextureTest, LoadBindsUnitZeroAndRecordsThePathEvenOnFailure) {
+    const std::string path = dir.file("one.png");
+    ev::test::writePng(path, 1, 1, 3, {10, 20, 30});
+    glActiveTexture(GL_TEXTURE7);
+    Texture texture;
+    EXPECT_TRUE(texture.load(path));
+    EXPECT_EQ(ev::test::getInteger(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
+    EXPECT_EQ(ev::test::getInteger(GL_TEXTURE_BINDING_2D), static_cast<GLint>(texture.getId()));
+
+    Texture missing;
+    EXPECT_FALSE(missing.load(dir.file("missing.png")));
+    EXPECT_EQ(missing.getPath(), dir.file("missing.png"));
+    EXPECT_EQ(textureLevelParameter(missing.getId(), GL_TEXTURE_WIDTH), 0);
+
+    // A failed reload keeps the image it had.
+    EXPECT_FALSE(texture.load(dir.file("missing.png")));
+    EXPECT_EQ(texture.getPath(), dir.file("missing.png"));
+    EXPECT_EQ(ev::test::readTextureBytes(texture.getId(), GL_RGB), (std::vector<unsigned char>{10, 20, 30}));
+}
+
+TEST_F(TextureTest, BindAcceptsUnitsUpToThirtyOne) {
+    Texture texture;
+    Texture other; // constructing clears the active unit, so before the binds
+    glActiveTexture(GL_TEXTURE0);
+    texture.bind(31);
+    EXPECT_EQ(ev::test::getInteger(GL_ACTIVE_TEXTURE), GL_TEXTURE31);
+    EXPECT_EQ(ev::test::getInteger(GL_TEXTURE_BINDING_2D), static_cast<GLint>(texture.getId()));
+
+    glActiveTexture(GL_TEXTURE5);
+    other.bind(32);
+    EXPECT_EQ(ev::test::getInteger(GL_ACTIVE_TEXTURE), GL_TEXTURE5) << "unit 32 is ignored";
+    glActiveTexture(GL_TEXTURE31);
+    EXPECT_EQ(ev::test::getInteger(GL_TEXTURE_BINDING_2D), static_cast<GLint>(texture.getId()));
+
+    Texture::unbind();
+    EXPECT_EQ(ev::test::getInteger(GL_TEXTURE_BINDING_2D), 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+TEST_F(TextureTest, RawUploadKeepsRgbaBytesAndLeavesThePathEmpty) {
+    const std::vector<unsigned char> rgba = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    Texture texture;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(texture.loadFromData(3, 1, rgba.data()));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(textureLevelParameter(texture.getId(), GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA);
+    EXPECT_EQ(ev::test::readTextureBytes(texture.getId(), GL_RGBA), rgba);
+    EXPECT_EQ(texture.getPath(), "");
+}
+
+TEST_F(TextureTest, RawUploadGuardPrintsTheFailedCall) {
+    Texture texture;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(texture.loadFromData(-1, 1, nullptr));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_GE(expectGlErrors(), 1u);
+    EXPECT_EQ(out.rfind("OpenGL error 00000501, at src/Texture:", 0), 0u) << out;
+    const std::string call = " - for glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, format, "
+                             "GL_UNSIGNED_BYTE, data)\n";
+    ASSERT_GE(out.size(), call.size());
+    EXPECT_EQ(out.substr(out.size() - call.size()), call);
+    int line = 0;
+    EXPECT_EQ(std::sscanf(out.c_str(), "OpenGL error 00000501, at src/Texture:%d", &line), 1);
+    EXPECT_GT(line, 0);
+}
+
+TEST_F(TextureTest, CacheDecodesEachPathOnce) {
+    const std::string path = dir.file("cached.png");
+    ev::test::writePng(path, 1, 1, 3, {200, 100, 50});
+    auto first = TextureCache::instance().get(path);
+    // A changed file is not read again: the first decode is what every user gets.
+    ev::test::writePng(path, 1, 1, 3, {1, 2, 3});
+    auto second = TextureCache::instance().get(path.c_str());
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(ev::test::readTextureBytes(second->getId(), GL_RGB),
+              (std::vector<unsigned char>{200, 100, 50}));
+
+    // Another spelling of the same file is another key.
+    auto third = TextureCache::instance().get(dir.path() + "/./cached.png");
+    EXPECT_NE(third, first);
+}
+
+TEST_F(TextureTest, CacheKeepsMissingFilesAsImagelessTextures) {
+    const std::string path = dir.file("never-there.png");
+    auto texture = TextureCache::instance().get(path);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPath(), path);
+    EXPECT_EQ(textureLevelParameter(texture->getId(), GL_TEXTURE_WIDTH), 0);
+    ev::test::writePng(path, 1, 1, 3, {1, 2, 3});
+    EXPECT_EQ(TextureCache::instance().get(path), texture) << "never retried";
+    EXPECT_EQ(textureLevelParameter(texture->getId(), GL_TEXTURE_WIDTH), 0);
+}
+
+} // namespace
