@@ -49,6 +49,9 @@ std::vector<std::string> takeGlErrors() {
 void GlTest::SetUp() {
     ASSERT_TRUE(glWindow().hasContext()) << "no OpenGL 4.5 context (is a display, e.g. Xvfb, available?)";
     glfwMakeContextCurrent(glWindow().getNativeWindow());
+    // Start clean: error flags and messages left by an earlier test of this process are not this test's.
+    while (glGetError() != GL_NO_ERROR) {
+    }
     takeGlErrors();
 }
 
