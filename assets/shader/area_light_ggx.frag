@@ -182,17 +182,23 @@ void main() {
     vec3 radiance = vec3(0.0);
     int count = clamp(numAreaLights, 0, MAX_LIGHTS);
     for (int i = 0; i < count; ++i) {
+        vec3 lightRadiance = areaLights[i].color * areaLights[i].intensity;
+        if (i == SHADOW_LIGHT) {
+            lightRadiance *= shadow;
+        }
+        vec3 e1 = areaLights[i].points[1] - areaLights[i].points[0];
+        vec3 e3 = areaLights[i].points[3] - areaLights[i].points[0];
+        vec3 areaNormal = cross(e1, e3);
+        if (dot(areaNormal, areaNormal) == 0.0 || max(max(lightRadiance.r, lightRadiance.g), lightRadiance.b) <= 0.0) {
+            continue; // zero-size (as every light starts) or dark: it adds exactly nothing
+        }
         vec3 p[4];
         for (int k = 0; k < 4; ++k) {
             p[k] = toLocal * (areaLights[i].points[k] - P);
         }
         bool twoSided = areaLights[i].twoSided;
         float diffuse = facing(integratePolygon(mat3(1.0), p), twoSided);
-        float specular = facing(integratePolygon(Minv, p), twoSided);
-        vec3 lightRadiance = areaLights[i].color * areaLights[i].intensity;
-        if (i == SHADOW_LIGHT) {
-            lightRadiance *= shadow;
-        }
+        float specular = specularScale > 0.0 ? facing(integratePolygon(Minv, p), twoSided) : 0.0;
         radiance += lightRadiance * (albedo * diffuse * occlusion + specular * specularScale);
     }
 

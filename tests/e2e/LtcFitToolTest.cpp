@@ -55,8 +55,8 @@ TEST(LtcFitTool, RefittingCellsReproducesTheCommittedTable) {
             size = std::max(size, double(std::abs(kMatrixTable[texel + c])));
         }
         for (int c = 0; c < 4; ++c) {
-            // Nelder-Mead restarted from the stored neighbour ends within its tolerance.
-            EXPECT_NEAR(refit.matrix[c], kMatrixTable[texel + c], 1e-3 * size) << "cell " << a << " " << t;
+            // Nelder-Mead restarted from the stored neighbour ends within its tolerance (1e-6).
+            EXPECT_NEAR(refit.matrix[c], kMatrixTable[texel + c], 1e-5 * size) << "cell " << a << " " << t;
             // The integrated terms are deterministic and printed round-trip exact.
             EXPECT_EQ(refit.normFresnel[c], kNormFresnelTable[texel + c]) << "cell " << a << " " << t;
         }
