@@ -312,12 +312,11 @@ struct ErrorSum {
 };
 
 TEST_F(AreaLightShading, MatchesBruteForceIntegrationOverRoughnessViewAngleAndPlacement) {
-    const auto published =
-        std::make_pair(ev::test::ReferenceLtcTables::load(ev::test::ReferenceLtcTables::kDirectory +
-                                                          std::string("/ltc_1.dds")),
-                       ev::test::ReferenceLtcTables::load(ev::test::ReferenceLtcTables::kDirectory +
-                                                          std::string("/ltc_2.dds")));
-    const bool comparePublished = published.first && published.second;
+    // The published tables, when at hand, shade the same cases for comparison.
+    const std::string dir = ev::test::ReferenceLtcTables::directory();
+    const auto publishedMatrix = ev::test::ReferenceLtcTables::load(dir + "/ltc_1.dds");
+    const auto publishedNorm = ev::test::ReferenceLtcTables::load(dir + "/ltc_2.dds");
+    const bool comparePublished = !dir.empty() && publishedMatrix && publishedNorm;
     const AreaLightReference reference(96);
 
     std::vector<Comparison> comparisons;
@@ -344,7 +343,7 @@ TEST_F(AreaLightShading, MatchesBruteForceIntegrationOverRoughnessViewAngleAndPl
                 c.ours.push_back(v.g);
             }
             if (comparePublished) {
-                useTables(published.first->data(), published.second->data());
+                useTables(publishedMatrix->data(), publishedNorm->data());
                 for (const glm::vec4& v : render(in)) {
                     c.published.push_back(v.g);
                 }

@@ -4,10 +4,21 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 namespace ev::test {
+
+std::string ReferenceLtcTables::directory() {
+    for (const std::string& candidate : {std::string(EV_SOURCE_DIR) + "/../shared/reference/ltc",
+                                         std::string("/work/shared/reference/ltc")}) {
+        if (std::filesystem::is_directory(candidate)) {
+            return candidate;
+        }
+    }
+    return {};
+}
 
 float ReferenceLtcTables::halfToFloat(unsigned short bits) {
     const int sign = bits >> 15, exponent = (bits >> 10) & 0x1f, mantissa = bits & 0x3ff;

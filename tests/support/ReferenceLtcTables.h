@@ -10,7 +10,9 @@ namespace ev::test {
 
 class ReferenceLtcTables {
 public:
-    static constexpr const char* kDirectory = "/work/shared/reference/ltc";
+    // The reference data lives outside the repository: in shared/ beside the checkout, or
+    // at the workplace's fixed location. Empty when neither exists.
+    static std::string directory();
 
     // 64 × 64 × 4 floats in stored order, or nothing when the file is missing or malformed.
     static std::optional<std::vector<float>> load(const std::string& path);

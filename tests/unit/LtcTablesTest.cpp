@@ -76,11 +76,14 @@ Spread compare(const float* ours, const std::vector<float>& reference, const std
 }
 
 TEST(LtcTables, AgreeWithThePublishedFit) {
-    const std::string dir = ReferenceLtcTables::kDirectory;
+    const std::string dir = ReferenceLtcTables::directory();
+    if (dir.empty()) {
+        GTEST_SKIP() << "reference tables not found (shared/reference/ltc beside the checkout)";
+    }
     const auto first = ReferenceLtcTables::load(dir + "/ltc_1.dds");
     const auto second = ReferenceLtcTables::load(dir + "/ltc_2.dds");
     if (!first || !second) {
-        GTEST_SKIP() << "reference tables not found under " << dir;
+        GTEST_SKIP() << "reference tables unreadable under " << dir;
     }
     const Spread matrix = compare(kMatrixTable, *first, {0, 1, 2, 3});
     const Spread norm = compare(kNormFresnelTable, *second, {0, 1, 3});
