@@ -178,19 +178,18 @@ void main() {
     // Schlick's Fresnel averaged over the lobe; a surface seen from behind reflects nothing.
     float specularScale = dot(V, N) > 0.0 ? specularStrength * (F0 * t2.x + (1.0 - F0) * t2.y) : 0.0;
 
-    float shadow = shadowFactor(P, N);
     vec3 radiance = vec3(0.0);
     int count = clamp(numAreaLights, 0, MAX_LIGHTS);
     for (int i = 0; i < count; ++i) {
         vec3 lightRadiance = areaLights[i].color * areaLights[i].intensity;
-        if (i == SHADOW_LIGHT) {
-            lightRadiance *= shadow;
-        }
         vec3 e1 = areaLights[i].points[1] - areaLights[i].points[0];
         vec3 e3 = areaLights[i].points[3] - areaLights[i].points[0];
         vec3 areaNormal = cross(e1, e3);
         if (dot(areaNormal, areaNormal) == 0.0 || max(max(lightRadiance.r, lightRadiance.g), lightRadiance.b) <= 0.0) {
             continue; // zero-size (as every light starts) or dark: it adds exactly nothing
+        }
+        if (i == SHADOW_LIGHT) {
+            lightRadiance *= shadowFactor(P, N);
         }
         vec3 p[4];
         for (int k = 0; k < 4; ++k) {
