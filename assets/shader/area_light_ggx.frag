@@ -9,7 +9,7 @@
 //
 // Radiance of a light = color (0-255) * intensity; the output is HDR radiance.
 
-in vec2 texCoord;
+in vec2 TexCoords;
 out vec4 fragColor;
 
 struct AreaLight {
@@ -129,7 +129,7 @@ mat3 viewFrame(vec3 N, vec3 V) {
 }
 
 float shadowFactor(vec3 P, vec3 N) {
-    vec4 lightClip = texture(fragPosLightSpaceTexture, texCoord);
+    vec4 lightClip = texture(fragPosLightSpaceTexture, TexCoords);
     if (abs(lightClip.w) < 1e-6) {
         return 1.0;
     }
@@ -155,17 +155,17 @@ float shadowFactor(vec3 P, vec3 N) {
 }
 
 void main() {
-    vec3 N = texture(normalTexture, texCoord).xyz;
+    vec3 N = texture(normalTexture, TexCoords).xyz;
     if (length(N) < 0.5) {
         fragColor = vec4(0.0, 0.0, 0.0, 1.0); // background
         return;
     }
     N = normalize(N);
-    vec3 P = texture(positionTexture, texCoord).xyz;
-    vec4 diffuseRoughness = texture(diffuseRoughnessTexture, texCoord);
+    vec3 P = texture(positionTexture, TexCoords).xyz;
+    vec4 diffuseRoughness = texture(diffuseRoughnessTexture, TexCoords);
     vec3 albedo = diffuseRoughness.rgb;
     float roughness = clamp(diffuseRoughness.a * roughStrength, MIN_ROUGHNESS, 1.0);
-    float occlusion = clamp(texture(ssaoTexture, texCoord).r, 0.0, 1.0);
+    float occlusion = clamp(texture(ssaoTexture, TexCoords).r, 0.0, 1.0);
 
     vec3 V = safeNormalize(viewPosition - P);
     float cosTheta = clamp(dot(N, V), 0.0, 1.0);
