@@ -100,27 +100,35 @@ GLuint texture2D(GLenum internalFormat, int w, int h, GLenum format, GLenum type
     return id;
 }
 
+// Links a fragment stage with the screen-space vertex stage; 0 (and the logs) on failure.
+GLuint linkProgram(const std::string& fragmentPath, std::string& log) {
+    GLuint vertex = compileStage(GL_VERTEX_SHADER, "assets/shader/area_light_ggx.vert", log);
+    GLuint fragment = compileStage(GL_FRAGMENT_SHADER, fragmentPath, log);
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        char info[4096] = "";
+        glGetProgramInfoLog(program, sizeof info, nullptr, info);
+        log += info;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
 class AreaLightShading : public ev::test::GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
         std::string log;
-        GLuint vertex = compileStage(GL_VERTEX_SHADER, "assets/shader/area_light_ggx.vert", log);
-        GLuint fragment = compileStage(GL_FRAGMENT_SHADER, "assets/shader/area_light_ggx.frag", log);
-        program = glCreateProgram();
-        glAttachShader(program, vertex);
-        glAttachShader(program, fragment);
-        glLinkProgram(program);
-        glDeleteShader(vertex);
-        glDeleteShader(fragment);
-        GLint linked = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        if (!linked) {
-            char info[4096] = "";
-            glGetProgramInfoLog(program, sizeof info, nullptr, info);
-            log += info;
-        }
-        ASSERT_TRUE(linked && log.empty()) << log;
+        program = linkProgram("assets/shader/area_light_ggx.frag", log);
+        ASSERT_TRUE(program && log.empty()) << log;
 
         using namespace ev::graphics::ltc;
         ltc1 = texture2D(GL_RGBA32F, kTableSize, kTableSize, GL_RGBA, GL_FLOAT, kMatrixTable, GL_NEAREST,
@@ -576,6 +584,21 @@ TEST_F(AreaLightShading, AcceptsTheCameraMatricesAtTheirFixedLocations) {
     glUniformMatrix4fv(7, 1, GL_FALSE, glm::value_ptr(m)); // view
     glUseProgram(0);
     EXPECT_EQ(expectGlErrors(), 0u);
+}
+
+TEST_F(AreaLightShading, VertexStageServesTheSsaoProgramsWithTheCameraMatrices) {
+    for (const char* fragment : {"assets/shader/ssao.frag", "assets/shader/ssao_blur.frag"}) {
+        std::string log;
+        const GLuint ssao = linkProgram(fragment, log);
+        ASSERT_TRUE(ssao && log.empty()) << fragment << ": " << log;
+        glUseProgram(ssao);
+        const glm::mat4 m(1.0f);
+        glUniformMatrix4fv(6, 1, GL_FALSE, glm::value_ptr(m));
+        glUniformMatrix4fv(7, 1, GL_FALSE, glm::value_ptr(m));
+        glUseProgram(0);
+        glDeleteProgram(ssao);
+        EXPECT_EQ(expectGlErrors(), 0u) << fragment;
+    }
 }
 
 TEST_F(AreaLightShading, TablesSurviveAFloatUpload) {
