@@ -1,0 +1,138 @@
+// The scene's area lights, their LTC tables and their shapes.
+#include "graphics/AreaLightManager.h"
+
+#include "graphics/LtcTables.h"
+#include "graphics/Shader.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <string>
+
+namespace ev::graphics {
+
+namespace {
+// Two triangles of one rectangle in the plane x = −1, facing +x, spanning y 0…1 and z −1…1.
+Vertex shapeVertex(glm::vec3 position, glm::vec2 texCoords) {
+    Vertex v;
+    v.position = position;
+    v.normal = glm::vec3(1.0f, 0.0f, 0.0f);
+    v.texCoords = texCoords;
+    return v;
+}
+} // namespace
+
+const std::array<glm::vec3, 4> AreaLightManager::kCorners = {
+    glm::vec3(-1.0f, 1.0f, -1.0f), glm::vec3(-1.0f, 1.0f, 1.0f), glm::vec3(-1.0f, 0.0f, 1.0f),
+    glm::vec3(-1.0f, 0.0f, -1.0f)};
+
+AreaLightManager::AreaLightManager()
+    : quadVertices{shapeVertex({-1, 1, -1}, {0, 0}), shapeVertex({-1, 1, 1}, {0, 1}),
+                   shapeVertex({-1, 0, 1}, {1, 1}),  shapeVertex({-1, 1, -1}, {0, 0}),
+                   shapeVertex({-1, 0, 1}, {1, 1}),  shapeVertex({-1, 0, -1}, {1, 0})} {
+    ltc1Texture = uploadTable(ltc::kMatrixTable);
+    ltc2Texture = uploadTable(ltc::kNormFresnelTable);
+    createShape();
+    buildProgram();
+}
+
+// The tables hold negative values, values above one and magnitudes down to 1e-5:
+// they are stored as 32-bit floats, since an 8-bit normalised format would clamp
+// and quantise them out of existence.
+GLuint AreaLightManager::uploadTable(const float* table) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, ltc::kTableSize, ltc::kTableSize, 0, GL_RGBA, GL_FLOAT, table);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
+void AreaLightManager::createShape() {
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(quadVertices), quadVertices.data(), GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, texCoords)));
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glBindVertexArray(0);
+}
+
+void AreaLightManager::buildProgram() {
+    Shader vertex(GL_VERTEX_SHADER, "assets/shader/area_ligh_vis.vert");
+    Shader fragment(GL_FRAGMENT_SHADER, "assets/shader/area_ligh_vis.frag");
+    visualizationProgram = std::make_shared<ShaderProgram>();
+    visualizationProgram->attachShader(&vertex);
+    visualizationProgram->attachShader(&fragment);
+    visualizationProgram->link();
+}
+
+std::shared_ptr<AreaLight> AreaLightManager::addLight(const glm::vec3& position, const glm::vec3& color,
+                                                      float intensity) {
+    auto light = std::make_shared<AreaLight>(color, intensity, true);
+    light->transform->translate(position);
+    lights.push_back(light);
+    return light;
+}
+
+std::shared_ptr<AreaLight> AreaLightManager::getLight(int index) const {
+    if (index < 0 || index >= static_cast<int>(lights.size())) {
+        return nullptr;
+    }
+    return lights[static_cast<size_t>(index)];
+}
+
+void AreaLightManager::uploadLights(const std::shared_ptr<ShaderProgram>& program) const {
+    program->use();
+    const GLuint id = program->getId();
+    for (size_t i = 0; i < lights.size(); ++i) {
+        const AreaLight& light = *lights[i];
+        const glm::mat4 model = light.transform->getModelMatrix();
+        const std::string prefix = "areaLights[" + std::to_string(i) + "]";
+        for (size_t k = 0; k < kCorners.size(); ++k) {
+            const glm::vec3 corner(model * glm::vec4(kCorners[k], 1.0f));
+            const std::string name = prefix + ".points[" + std::to_string(k) + "]";
+            glUniform3fv(glGetUniformLocation(id, name.c_str()), 1, glm::value_ptr(corner));
+        }
+        glUniform3fv(glGetUniformLocation(id, (prefix + ".color").c_str()), 1, glm::value_ptr(light.color));
+        glUniform1f(glGetUniformLocation(id, (prefix + ".intensity").c_str()), light.intensity);
+        glUniform1i(glGetUniformLocation(id, (prefix + ".twoSided").c_str()), light.twoSided ? 1 : 0);
+    }
+    program->setInt("numAreaLights", static_cast<int>(lights.size()));
+    program->setInt("LTC1", 0);
+    program->setInt("LTC2", 1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, ltc1Texture);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, ltc2Texture);
+}
+
+void AreaLightManager::drawLights(const std::shared_ptr<PerspectiveCamera>& camera) const {
+    glDisable(GL_CULL_FACE);
+    visualizationProgram->use();
+    glBindVertexArray(vao);
+    const GLuint id = visualizationProgram->getId();
+    for (const std::shared_ptr<AreaLight>& light : lights) {
+        camera->setUniforms();
+        const glm::mat4 model = light->transform->getModelMatrix();
+        glUniformMatrix4fv(glGetUniformLocation(id, "modelMatrix"), 1, GL_FALSE, glm::value_ptr(model));
+        glUniform3fv(glGetUniformLocation(id, "lightColor"), 1, glm::value_ptr(light->color));
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+    }
+    glBindVertexArray(0);
+    ShaderProgram::unuse();
+    glEnable(GL_CULL_FACE);
+}
+
+} // namespace ev::graphics
