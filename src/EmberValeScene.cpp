@@ -309,19 +309,30 @@ void EmberValeScene::onRender(double time) {
 
     Model& model = modelAt(time);
     renderShadowPass(model);
+    passDone("shadow");
     renderGeometryPass(time, model);
+    passDone("gbuffer");
     renderSsaoPass();
+    passDone("ssao");
     renderSsaoBlurPass();
+    passDone("ssaoBlur");
     renderLightingPass();
+    passDone("lighting");
     copyDepthToLightingTarget();
     areaLights->drawLights(camera);
     renderEmissiveShapes(time);
     Framebuffer::unbind();
+    passDone("shapes");
     bloom->render(lightingTarget->colorTexture(), kBloomFilterRadius);
+    passDone("bloom");
     renderToneMapping();
+    passDone("tonemap");
     renderChromaticAberration();
+    passDone("chromatic");
     renderGrain(time);
+    passDone("grain");
     renderOutput();
+    passDone("output");
 }
 
 void EmberValeScene::setMatrix(const ProgramPtr& program, const char* name, const glm::mat4& value) const {

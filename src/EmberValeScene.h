@@ -23,6 +23,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,9 @@ public:
 
     // The texture the final copy shows for an `outputBuffer` value; unknown names show the finished image.
     GLuint outputTexture(const std::string& name) const;
+
+    // Called with the pass's name after each pass of a frame (benchmarks time the passes with it).
+    void setPassObserver(std::function<void(const char* pass)> observer) { passObserver = std::move(observer); }
 
     // Read access for tools and tests.
     const SceneSettings& getSettings() const { return settings; }
@@ -77,6 +81,11 @@ private:
     void renderGrain(double time);
     void renderOutput();
     void drawQuad(bool useOwnProgram);
+    void passDone(const char* pass) const {
+        if (passObserver) {
+            passObserver(pass);
+        }
+    }
     void setMatrix(const ProgramPtr& program, const char* name, const glm::mat4& value) const;
 
     ev::graphics::FullscreenPass fullscreenPass;
@@ -124,4 +133,5 @@ private:
     float letterboxFraction = 0.1f;
     std::int64_t letterboxHeight = 0;
     SceneSettings settings;
+    std::function<void(const char*)> passObserver;
 };
