@@ -1,241 +1,169 @@
-// Cost of the deferred area-light pass (assets/shader/area_light_ggx.*) with the
-// scene's five lights, as a ratio to a plain full-screen copy drawn in the same run,
-// so the figure means something on any GL implementation (llvmpipe included).
-// Run from the repository root: build/bench_lighting_pass [repetitions]
-#include "app/Window.h"
-#include "graphics/LtcTables.h"
+// The deferred area-light pass (assets/shader/area_light_ggx.*) of the demo
+// scene on its own, with the scene's five lights as its timeline sets them in the
+// hall (45 s: four tubes on) and in the vale (75 s: four small panels and the sky
+// panel), against a plain full-screen copy timed in the same run, on two G-buffers:
+//  - scene:   the G-buffer, shadow map and occlusion of the scene's own frame;
+//  - covered: a gently curved floor under the lights that covers every pixel, so
+//             that every pixel shades every light (the worst case).
+// Run from the repository root, with a display (Xvfb will do):
+//   bench_lighting_pass [repetitions] [width height]
+#include "GlErrorCounter.h"
+#include "PassClock.h"
+#include "SceneRig.h"
+#include "Statistics.h"
+
+#include "graphics/Framebuffer.h"
+#include "graphics/FullscreenPass.h"
+#include "graphics/GBuffer.h"
+#include "graphics/RenderTarget.h"
 
 #include <GL/glew.h>
-#include <glm/geometric.hpp>
-#include <glm/gtc/type_ptr.hpp>
-#include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
+#include <glm/glm.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <vector>
 
 namespace {
 
-const char* kCopyVertex = R"(#version 450 core
-layout(location = 0) in vec3 position;
-layout(location = 1) in vec2 uv;
-out vec2 texCoord;
-void main() { texCoord = uv; gl_Position = vec4(position, 1.0); })";
+using ev::graphics::Framebuffer;
+using ev::graphics::GBuffer;
 
-const char* kCopyFragment = R"(#version 450 core
-in vec2 texCoord;
-out vec4 fragColor;
-layout(binding = 0) uniform sampler2D inTex;
-void main() { fragColor = texture(inTex, texCoord); })";
+constexpr double kHallTime = 45.0;
+constexpr double kValeTime = 75.0;
+constexpr float kCoveredOcclusion = 0.8f;
+const ev::graphics::FullscreenPassParams kQuad{{0.5f, 0.5f}, {1.0f, 1.0f, 1.0f}};
 
-std::string readText(const char* path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-GLuint stage(GLenum type, const std::string& source) {
-    const char* text = source.c_str();
-    GLuint id = glCreateShader(type);
-    glShaderSource(id, 1, &text, nullptr);
-    glCompileShader(id);
-    GLint ok = 0;
-    glGetShaderiv(id, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[4096] = "";
-        glGetShaderInfoLog(id, sizeof log, nullptr, log);
-        std::fprintf(stderr, "compile error: %s\n", log);
-    }
-    return id;
-}
-
-GLuint program(const std::string& vertex, const std::string& fragment) {
-    GLuint id = glCreateProgram();
-    GLuint v = stage(GL_VERTEX_SHADER, vertex), f = stage(GL_FRAGMENT_SHADER, fragment);
-    glAttachShader(id, v);
-    glAttachShader(id, f);
-    glLinkProgram(id);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    return id;
-}
-
-GLuint texture(GLenum internalFormat, int w, int h, GLenum format, GLenum type, const void* data,
-               GLenum mag) {
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, w, h, 0, format, type, data);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return id;
-}
-
-// A G-buffer of a gently curved floor seen from above, every pixel covered, so that
-// every pixel runs all five lights.
-struct GBuffer {
-    GLuint position, normal, diffuseRoughness, lightSpace, occlusion, shadow;
+// What the lighting pass reads besides the lights.
+struct LightingInputs {
+    const GBuffer& gBuffer;
+    GLuint occlusion;
 };
 
-GBuffer makeGBuffer(int w, int h) {
-    std::vector<glm::vec4> position, normal, lightSpace, occlusion;
+// The scene's lighting pass, drawn into `target`.
+void drawLighting(const EmberValeScene& scene, const LightingInputs& in, const Framebuffer& target) {
+    target.bind();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    const std::shared_ptr<ev::graphics::ShaderProgram> program = scene.getProgram("lighting");
+    program->use();
+    scene.getAreaLights()->uploadLights(program);
+    program->setFloat("roughStrength", scene.getSettings().roughnessStrength);
+    program->setFloat("specularStrength", scene.getSettings().specularStrength);
+    glActiveTexture(GL_TEXTURE21);
+    glBindTexture(GL_TEXTURE_2D, scene.getShadowMap().depthTexture());
+    glActiveTexture(GL_TEXTURE27);
+    glBindTexture(GL_TEXTURE_2D, in.occlusion);
+    in.gBuffer.bindTextures();
+    scene.getCamera()->setUniforms();
+    ev::graphics::FullscreenPass::shared().render(false, false, kQuad);
+    ev::graphics::ShaderProgram::unuse();
+    in.gBuffer.unbindTextures();
+    Framebuffer::unbind();
+}
+
+// A plain textured copy, without the clear of a target bind.
+void drawCopy(GLuint source, const Framebuffer& target) {
+    ev::graphics::rendertarget::bindWithoutClear(target.id(), target.width(), target.height());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source);
+    ev::graphics::FullscreenPass::shared().render(true, false, kQuad);
+    Framebuffer::unbind();
+}
+
+template <typename Draw> double timed(Draw draw) {
+    ev::bench::PassClock clock;
+    clock.start();
+    draw();
+    clock.lap("pass");
+    return clock.total();
+}
+
+template <typename Data> void upload(GLuint texture, int width, int height, GLenum type, const Data& data) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, type, data.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// A floor below the lights of both sets, rippled across x, filling the G-buffer.
+void fillCovered(const GBuffer& g, const glm::mat4& lightSpace) {
+    const int w = g.width(), h = g.height();
+    std::vector<glm::vec4> position, normal, lightClip;
     std::vector<unsigned char> diffuseRoughness;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const float u = float(x) / w, v = float(y) / h;
-            position.emplace_back(-1500.0f + 3000.0f * u, 40.0f * std::sin(12.0f * u), -5000.0f * v, 1.0f);
+            const float u = float(x) / float(w), v = float(y) / float(h);
+            const glm::vec4 p(-1500.0f + 3000.0f * u, 40.0f * std::sin(12.0f * u), -5000.0f * v, 1.0f);
+            position.push_back(p);
             normal.emplace_back(glm::normalize(glm::vec3(-0.4f * std::cos(12.0f * u), 1.0f, 0.0f)), 1.0f);
-            lightSpace.emplace_back(2.0f * u - 1.0f, 2.0f * v - 1.0f, 0.5f, 1.0f);
-            occlusion.emplace_back(0.8f, 0.0f, 0.0f, 1.0f);
+            lightClip.push_back(lightSpace * p);
             for (int c : {180, 160, 140, 60 + (x * 7 + y * 3) % 160}) {
                 diffuseRoughness.push_back(static_cast<unsigned char>(c));
             }
         }
     }
-    const std::vector<float> depth(64 * 64, 1.0f);
-    return {texture(GL_RGBA32F, w, h, GL_RGBA, GL_FLOAT, position.data(), GL_NEAREST),
-            texture(GL_RGBA16F, w, h, GL_RGBA, GL_FLOAT, normal.data(), GL_NEAREST),
-            texture(GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, diffuseRoughness.data(), GL_NEAREST),
-            texture(GL_RGBA32F, w, h, GL_RGBA, GL_FLOAT, lightSpace.data(), GL_NEAREST),
-            texture(GL_RGBA32F, w, h, GL_RGBA, GL_FLOAT, occlusion.data(), GL_NEAREST),
-            texture(GL_DEPTH_COMPONENT32F, 64, 64, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data(), GL_NEAREST)};
+    upload(g.positionTexture(), w, h, GL_FLOAT, position);
+    upload(g.normalTexture(), w, h, GL_FLOAT, normal);
+    upload(g.lightSpacePositionTexture(), w, h, GL_FLOAT, lightClip);
+    upload(g.diffuseRoughnessTexture(), w, h, GL_UNSIGNED_BYTE, diffuseRoughness);
 }
 
-// The scene's five lights, grown to their full size (upright rectangles, two-sided).
-void uploadLights(GLuint lighting) {
-    const glm::vec3 positions[] = {{-444.621f, 1151.0f, -796.9925f},
-                                   {-444.621f, 1151.0f, -2762.1465f},
-                                   {-444.621f, 1151.0f, -3256.0345f},
-                                   {-444.621f, 1151.0f, -4492.8255f},
-                                   {401.504f, 5839.324f, -770.217f}};
-    const glm::vec3 colors[] = {
-        {100, 255, 255}, {255, 100, 255}, {100, 255, 255}, {255, 100, 255}, {255, 100, 255}};
-    const float intensities[] = {0.002f, 0.003f, 0.002f, 0.001f, 0.001f};
-    auto location = [&](const std::string& name) {
-        return glGetUniformLocation(lighting, name.c_str());
-    };
-    for (int i = 0; i < 5; ++i) {
-        const std::string base = "areaLights[" + std::to_string(i) + "].";
-        const glm::vec3 c = positions[i];
-        const glm::vec3 corners[] = {c + glm::vec3(0, 546, -25), c + glm::vec3(0, 546, 25),
-                                     c + glm::vec3(0, 0, 25), c + glm::vec3(0, 0, -25)};
-        for (int k = 0; k < 4; ++k) {
-            glUniform3fv(location(base + "points[" + std::to_string(k) + "]"), 1, glm::value_ptr(corners[k]));
-        }
-        glUniform3fv(location(base + "color"), 1, glm::value_ptr(colors[i]));
-        glUniform1f(location(base + "intensity"), intensities[i]);
-        glUniform1i(location(base + "twoSided"), 1);
-    }
-    glUniform1i(location("numAreaLights"), 5);
-    glUniform1f(location("roughStrength"), 1.0f);
-    glUniform1f(location("specularStrength"), 1.0f);
-    glUniform3f(location("viewPosition"), -663.0f, 62.0f, 321.0f);
-}
+struct Timing {
+    std::vector<double> lighting, copy;
+};
 
-template <typename Draw> double medianMilliseconds(int repetitions, Draw draw) {
-    draw(); // warm-up: shader variants are compiled on first use
-    glFinish();
-    std::vector<double> times;
-    for (int i = 0; i < repetitions; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        draw();
-        glFinish();
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+void report(const char* set, const char* gBuffer, const Timing& t) {
+    const double lighting = ev::bench::median(t.lighting), copy = ev::bench::median(t.copy);
+    std::printf("%-5s %-8s %9.2f %9.2f %9.2f %9.2f %8.1f\n", set, gBuffer, lighting,
+                *std::min_element(t.lighting.begin(), t.lighting.end()), copy,
+                *std::min_element(t.copy.begin(), t.copy.end()), lighting / copy);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    ev::app::WindowOptions options;
-    options.fullscreen = false;
-    options.visible = false;
-    ev::app::Window window(256, 256, "bench_lighting_pass", options);
-    if (!window.hasContext()) {
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const int width = argc > 3 ? std::atoi(argv[2]) : 640;
+    const int height = argc > 3 ? std::atoi(argv[3]) : 360;
+    ev::bench::SceneRig rig(width, height);
+    if (!rig.ok()) {
         std::fprintf(stderr, "no OpenGL 4.5 context (is a display available?)\n");
         return 1;
     }
-    const std::string vertexSource = readText("assets/shader/area_light_ggx.vert");
-    const std::string fragmentSource = readText("assets/shader/area_light_ggx.frag");
-    if (vertexSource.empty() || fragmentSource.empty()) {
-        std::fprintf(stderr, "run from the repository root: assets/shader/area_light_ggx.* not found\n");
-        return 1;
+    ev::bench::GlErrorCounter errors;
+    const std::shared_ptr<EmberValeScene> scene = rig.attach();
+    const GBuffer covered(width, height);
+    const Framebuffer coveredOcclusion(width, height), lit(width, height), copied(width, height);
+    glClearColor(kCoveredOcclusion, kCoveredOcclusion, kCoveredOcclusion, 1.0f);
+    coveredOcclusion.bind(); // clears to the occlusion value, leaves black behind
+    Framebuffer::unbind();
+
+    std::printf("lighting pass at %dx%d, %d runs each, ms\n", width, height, repetitions);
+    std::printf("%-5s %-8s %9s %9s %9s %9s %8s\n", "set", "G-buffer", "median", "min", "copy", "min",
+                "ratio");
+    for (const auto& [set, time] : {std::pair{"hall", kHallTime}, std::pair{"vale", kValeTime}}) {
+        for (int i = 0; i < 2; ++i) {
+            rig.frame(*scene, time); // the scene's own G-buffer, shadow map and occlusion
+        }
+        fillCovered(covered, scene->getAreaLights()->getLight(3)->lightSpaceMatrix());
+        const LightingInputs sceneInputs{scene->getGBuffer(), scene->getTarget("ssaoBlur").colorTexture()};
+        const LightingInputs coveredInputs{covered, coveredOcclusion.colorTexture()};
+        Timing onScene, onCovered;
+        drawLighting(*scene, sceneInputs, lit); // warm-up: shader variants are built on first use
+        drawCopy(lit.colorTexture(), copied);
+        // Interleaved, so that a busy machine slows all three alike.
+        for (int i = 0; i < repetitions; ++i) {
+            onScene.lighting.push_back(timed([&] { drawLighting(*scene, sceneInputs, lit); }));
+            onScene.copy.push_back(timed([&] { drawCopy(lit.colorTexture(), copied); }));
+            onCovered.lighting.push_back(timed([&] { drawLighting(*scene, coveredInputs, lit); }));
+            onCovered.copy.push_back(onScene.copy.back());
+        }
+        report(set, "scene", onScene);
+        report(set, "covered", onCovered);
     }
-    const GLuint lighting = program(vertexSource, fragmentSource);
-    const GLuint copy = program(kCopyVertex, kCopyFragment);
-    using namespace ev::graphics::ltc;
-    const GLuint ltc1 =
-        texture(GL_RGBA32F, kTableSize, kTableSize, GL_RGBA, GL_FLOAT, kMatrixTable, GL_LINEAR);
-    const GLuint ltc2 =
-        texture(GL_RGBA32F, kTableSize, kTableSize, GL_RGBA, GL_FLOAT, kNormFresnelTable, GL_LINEAR);
-
-    const float quad[] = {-1, 1, 0, 0, 1, -1, -1, 0, 0, 0, 1, 1, 0, 1, 1, 1, -1, 0, 1, 0};
-    GLuint vao = 0, vbo = 0;
-    glGenVertexArrays(1, &vao);
-    glBindVertexArray(vao);
-    glGenBuffers(1, &vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 20, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 20, reinterpret_cast<void*>(12));
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-
-    std::printf("lighting pass, 5 area lights, median of %d runs\n", repetitions);
-    std::printf("%-10s %14s %12s %8s\n", "size", "lighting (ms)", "copy (ms)", "ratio");
-    for (const auto& [w, h] : {std::pair{640, 360}, std::pair{1280, 720}}) {
-        const GBuffer g = makeGBuffer(w, h);
-        const GLuint target = texture(GL_RGBA32F, w, h, GL_RGBA, GL_FLOAT, nullptr, GL_LINEAR);
-        GLuint fbo = 0;
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
-        glViewport(0, 0, w, h);
-
-        const std::pair<int, GLuint> units[] = {{0, ltc1},          {1, ltc2},
-                                                {21, g.shadow},     {22, g.position},
-                                                {23, g.normal},     {24, g.diffuseRoughness},
-                                                {25, g.lightSpace}, {27, g.occlusion}};
-        const double lightingMs = medianMilliseconds(repetitions, [&] {
-            glUseProgram(lighting);
-            uploadLights(lighting);
-            for (const auto& [unit, id] : units) {
-                glActiveTexture(GL_TEXTURE0 + unit);
-                glBindTexture(GL_TEXTURE_2D, id);
-            }
-            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        });
-        const double copyMs = medianMilliseconds(repetitions, [&] {
-            glUseProgram(copy);
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, g.position);
-            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        });
-        std::printf("%4dx%-5d %14.2f %12.2f %8.1f\n", w, h, lightingMs, copyMs, lightingMs / copyMs);
-
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &fbo);
-        const GLuint textures[] = {target,       g.position,  g.normal, g.diffuseRoughness,
-                                   g.lightSpace, g.occlusion, g.shadow};
-        glDeleteTextures(7, textures);
-    }
-    glDeleteProgram(lighting);
-    glDeleteProgram(copy);
-    return 0;
+    std::printf("GL errors: %zu%s%s\n", errors.count(), errors.count() ? ", first: " : "",
+                errors.first().c_str());
+    return errors.count() == 0 ? 0 : 1;
 }

@@ -3,9 +3,17 @@
 // Heitz, Dupuy, Hill, Neubelt 2016, "Real-Time Polygonal-Light Shading with
 // Linearly Transformed Cosines". Each light's quad is moved into the frame of the
 // view and the normal, mapped by the inverse LTC matrix of the GGX lobe (LTC1),
-// clipped to the horizon and integrated exactly over its edges; the same integral
-// with the identity matrix gives the Lambertian term. The specular term is scaled
-// by the lobe's norm and average Fresnel weight (LTC2).
+// clipped to the horizon and integrated over its edges; the same integral with the
+// identity matrix gives the Lambertian term. The specular term is scaled by the
+// lobe's norm and average Fresnel weight (LTC2). The edge integral uses the rational
+// fit of theta / sin(theta) from Heitz and Hill 2017, "Real-Time Area Lighting: a
+// Journey from Research to Production".
+//
+// Written for software rasterisers (llvmpipe) as much as for GPUs. Pixels run in
+// groups in lockstep and every branch costs both of its sides, so the clipping has
+// no branches, arrays or data-dependent loops; and the lights are written out one
+// by one, since a light read at a constant index costs far less than one read
+// through a loop counter.
 //
 // Radiance of a light = color (0-255) * intensity; the output is HDR radiance.
 
@@ -19,7 +27,8 @@ struct AreaLight {
     bool twoSided;
 };
 
-const int MAX_LIGHTS = 8;
+// The scene's five; main() shades each of them by its own constant index.
+const int MAX_LIGHTS = 5;
 uniform AreaLight areaLights[MAX_LIGHTS];
 uniform int numAreaLights;
 
@@ -59,58 +68,61 @@ vec3 safeNormalize(vec3 v) {
     return len > 1e-20 ? v / len : vec3(0.0);
 }
 
-// Integral of the edge (v1, v2) of a polygon on the unit sphere: the edge's direction
-// vector weighted by theta / sin(theta). atan(sin, cos) stays exact at small angles,
-// where acos loses all precision, and near-opposite vertices stay finite.
-vec3 integrateEdge(vec3 v1, vec3 v2) {
-    vec3 c = cross(v1, v2);
-    float s = max(length(c), 1e-9);
-    return c * (atan(s, dot(v1, v2)) / s);
+// Unit vector towards v; the zero vector (a corner at the shaded point) stays zero.
+vec3 direction(vec3 v) {
+    return v * inversesqrt(max(dot(v, v), 1e-30));
 }
 
-// Clips the quad q to the upper hemisphere z >= 0 (Sutherland-Hodgman); a convex quad
-// keeps 0, 3, 4 or 5 corners.
-int clipToHorizon(vec3 q[4], out vec3 clipped[5]) {
-    int n = 0;
-    for (int i = 0; i < 4; ++i) {
-        vec3 a = q[i];
-        vec3 b = q[(i + 1) % 4];
-        bool aAbove = a.z >= 0.0;
-        if (aAbove && n < 5) {
-            clipped[n++] = a;
-        }
-        if (aAbove != (b.z >= 0.0) && n < 5) {
-            // a.z and b.z have opposite signs, so the denominator is never zero.
-            clipped[n++] = mix(a, b, a.z / (a.z - b.z));
-        }
-    }
-    return n;
+// z of the integral of the arc from v1 to v2 (unit vectors), over 2 pi: the arc's normal
+// cross(v1, v2) weighted by theta / sin(theta). The rational fit of theta / sin(theta)
+// (Heitz and Hill 2017) replaces acos; beyond 90 degrees it uses
+// theta / sin(theta) = pi / sin(theta) - (pi - theta) / sin(theta), which stays finite
+// for near-opposite vertices as the cross product goes to zero with sin(theta).
+float edgeZ(vec3 v1, vec3 v2) {
+    float x = dot(v1, v2);
+    float y = abs(x);
+    float a = 0.8543985 + (0.4965155 + 0.0145206 * y) * y;
+    float b = 3.4175940 + (4.1616724 + y) * y;
+    float v = a / b;
+    float thetaOverSin = x > 0.0 ? v : 0.5 * inversesqrt(max(1.0 - x * x, 1e-7)) - v;
+    return (v1.x * v2.y - v1.y * v2.x) * thetaOverSin;
 }
 
-// Cosine-weighted integral over the polygon (p: corners relative to the shaded point)
-// after mapping it by Minv in the frame (T1, T2, N); signed: positive when the light's
-// front side, cross(p1 - p0, p2 - p1), faces the point (corners counter-clockwise as seen
-// from the point). Minv and the frame both have a positive determinant and keep the sign.
-float integratePolygon(mat3 Minv, vec3 p[4]) {
-    vec3 q[4];
-    for (int i = 0; i < 4; ++i) {
-        q[i] = Minv * p[i];
-    }
-    vec3 clipped[5];
-    int n = clipToHorizon(q, clipped);
-    if (n < 3) {
-        return 0.0;
-    }
+// Where the edge from a to b meets the horizon z = 0 (for an edge that crosses it):
+// the point a + (b - a) za / (za - zb), scaled by |za - zb| to save the division.
+vec3 horizonPoint(vec3 a, vec3 b) {
+    return (b * a.z - a * b.z) * (a.z > b.z ? 1.0 : -1.0);
+}
+
+// Cosine-weighted integral over the quad q0..q3 (corners relative to the shaded point,
+// in the frame of its normal) clipped to the upper hemisphere z >= 0. Signed: positive
+// when the light's front side, cross(q1 - q0, q2 - q1), faces the point (corners
+// counter-clockwise as seen from it). A convex quad crosses the horizon at most once
+// downwards (exit) and once upwards (entry): every edge keeps its part above the
+// horizon, and the arc along the horizon from the exit to the entry closes the clipped
+// polygon. No arrays and no data-dependent loops.
+float integrateClipped(vec3 q0, vec3 q1, vec3 q2, vec3 q3) {
+    bvec4 above = greaterThanEqual(vec4(q0.z, q1.z, q2.z, q3.z), vec4(0.0));
+    bvec4 below = not(above);
+    // Edge k runs from corner k to corner k + 1.
+    bvec4 exits = bvec4(above.x && below.y, above.y && below.z, above.z && below.w, above.w && below.x);
+    bvec4 entries = bvec4(below.x && above.y, below.y && above.z, below.z && above.w, below.w && above.x);
+    vec3 exitA = exits.x ? q0 : exits.y ? q1 : exits.z ? q2 : q3;
+    vec3 exitB = exits.x ? q1 : exits.y ? q2 : exits.z ? q3 : q0;
+    vec3 entryA = entries.x ? q0 : entries.y ? q1 : entries.z ? q2 : q3;
+    vec3 entryB = entries.x ? q1 : entries.y ? q2 : entries.z ? q3 : q0;
+    vec3 uExit = direction(horizonPoint(exitA, exitB));
+    vec3 uEntry = direction(horizonPoint(entryA, entryB));
+
+    vec3 u0 = direction(q0), u1 = direction(q1), u2 = direction(q2), u3 = direction(q3);
+    // An edge that leaves the hemisphere ends at the exit, one that comes back starts at the entry.
     float sum = 0.0;
-    vec3 first = safeNormalize(clipped[0]);
-    vec3 previous = first;
-    for (int i = 1; i < n; ++i) {
-        vec3 current = safeNormalize(clipped[i]);
-        sum += integrateEdge(previous, current).z;
-        previous = current;
-    }
-    sum += integrateEdge(previous, first).z;
-    return -sum / (2.0 * PI);
+    sum += (above.x || above.y) ? edgeZ(above.x ? u0 : uEntry, above.y ? u1 : uExit) : 0.0;
+    sum += (above.y || above.z) ? edgeZ(above.y ? u1 : uEntry, above.z ? u2 : uExit) : 0.0;
+    sum += (above.z || above.w) ? edgeZ(above.z ? u2 : uEntry, above.w ? u3 : uExit) : 0.0;
+    sum += (above.w || above.x) ? edgeZ(above.w ? u3 : uEntry, above.x ? u0 : uExit) : 0.0;
+    sum += any(exits) ? edgeZ(uExit, uEntry) : 0.0;
+    return -sum;
 }
 
 float facing(float signedIntegral, bool twoSided) {
@@ -129,7 +141,7 @@ mat3 viewFrame(vec3 N, vec3 V) {
 }
 
 float shadowFactor(vec3 P, vec3 N) {
-    vec4 lightClip = texture(fragPosLightSpaceTexture, TexCoords);
+    vec4 lightClip = textureLod(fragPosLightSpaceTexture, TexCoords, 0.0);
     if (abs(lightClip.w) < 1e-6) {
         return 1.0;
     }
@@ -147,25 +159,48 @@ float shadowFactor(vec3 P, vec3 N) {
     float lit = 0.0;
     for (int y = -1; y <= 1; ++y) {
         for (int x = -1; x <= 1; ++x) {
-            float nearest = texture(shadowMap, coords.xy + vec2(x, y) * texel).r;
+            float nearest = textureLod(shadowMap, coords.xy + vec2(x, y) * texel, 0.0).r;
             lit += coords.z - bias > nearest ? 0.0 : 1.0;
         }
     }
     return lit / 9.0;
 }
 
+// The inverse LTC matrix (t1.x, 0, t1.z; 0, 1, 0; t1.y, 0, t1.w) times p, without the zeros.
+vec3 toLtc(vec4 t1, vec3 p) {
+    return vec3(t1.x * p.x + t1.z * p.z, p.y, t1.y * p.x + t1.w * p.z);
+}
+
+// What one light adds at the point: the Lambertian term dimmed by the occlusion and the
+// GGX term, in the light's radiance. One transform of the corners serves both lobes.
+vec3 shadeLight(int i, vec3 P, mat3 toLocal, vec4 t1, vec3 albedo, float occlusion, float specularScale) {
+    vec3 p0 = toLocal * (areaLights[i].points[0] - P);
+    vec3 p1 = toLocal * (areaLights[i].points[1] - P);
+    vec3 p2 = toLocal * (areaLights[i].points[2] - P);
+    vec3 p3 = toLocal * (areaLights[i].points[3] - P);
+    bool twoSided = areaLights[i].twoSided;
+    float diffuse = facing(integrateClipped(p0, p1, p2, p3), twoSided);
+    float specular = facing(integrateClipped(toLtc(t1, p0), toLtc(t1, p1), toLtc(t1, p2), toLtc(t1, p3)), twoSided);
+    vec3 lightRadiance = areaLights[i].color * areaLights[i].intensity;
+    // A light without area (as every light starts) or without emission adds exactly nothing.
+    vec3 front = cross(p2 - p0, p3 - p1);
+    bool emits = dot(front, front) > 0.0 && max(max(lightRadiance.r, lightRadiance.g), lightRadiance.b) > 0.0;
+    return emits ? lightRadiance * (albedo * diffuse * occlusion + specular * specularScale) : vec3(0.0);
+}
+
 void main() {
-    vec3 N = texture(normalTexture, TexCoords).xyz;
+    // Explicit level: the G-buffer has one, and most reads sit in non-uniform control flow.
+    vec3 N = textureLod(normalTexture, TexCoords, 0.0).xyz;
     if (length(N) < 0.5) {
         fragColor = vec4(0.0, 0.0, 0.0, 1.0); // background
         return;
     }
     N = normalize(N);
-    vec3 P = texture(positionTexture, TexCoords).xyz;
-    vec4 diffuseRoughness = texture(diffuseRoughnessTexture, TexCoords);
+    vec3 P = textureLod(positionTexture, TexCoords, 0.0).xyz;
+    vec4 diffuseRoughness = textureLod(diffuseRoughnessTexture, TexCoords, 0.0);
     vec3 albedo = diffuseRoughness.rgb;
     float roughness = clamp(diffuseRoughness.a * roughStrength, MIN_ROUGHNESS, 1.0);
-    float occlusion = clamp(texture(ssaoTexture, TexCoords).r, 0.0, 1.0);
+    float occlusion = clamp(textureLod(ssaoTexture, TexCoords, 0.0).r, 0.0, 1.0);
 
     vec3 V = safeNormalize(viewPosition - P);
     float cosTheta = clamp(dot(N, V), 0.0, 1.0);
@@ -174,32 +209,21 @@ void main() {
     vec2 uv = vec2(roughness, sqrt(1.0 - cosTheta)) * LUT_SCALE + LUT_BIAS;
     vec4 t1 = textureLod(LTC1, uv, 0.0);
     vec4 t2 = textureLod(LTC2, uv, 0.0);
-    mat3 Minv = mat3(vec3(t1.x, 0.0, t1.y), vec3(0.0, 1.0, 0.0), vec3(t1.z, 0.0, t1.w));
     // Schlick's Fresnel averaged over the lobe; a surface seen from behind reflects nothing.
     float specularScale = dot(V, N) > 0.0 ? specularStrength * (F0 * t2.x + (1.0 - F0) * t2.y) : 0.0;
 
-    vec3 radiance = vec3(0.0);
     int count = clamp(numAreaLights, 0, MAX_LIGHTS);
-    for (int i = 0; i < count; ++i) {
-        vec3 lightRadiance = areaLights[i].color * areaLights[i].intensity;
-        vec3 e1 = areaLights[i].points[1] - areaLights[i].points[0];
-        vec3 e3 = areaLights[i].points[3] - areaLights[i].points[0];
-        vec3 areaNormal = cross(e1, e3);
-        if (dot(areaNormal, areaNormal) == 0.0 || max(max(lightRadiance.r, lightRadiance.g), lightRadiance.b) <= 0.0) {
-            continue; // zero-size (as every light starts) or dark: it adds exactly nothing
-        }
-        if (i == SHADOW_LIGHT) {
-            lightRadiance *= shadowFactor(P, N);
-        }
-        vec3 p[4];
-        for (int k = 0; k < 4; ++k) {
-            p[k] = toLocal * (areaLights[i].points[k] - P);
-        }
-        bool twoSided = areaLights[i].twoSided;
-        float diffuse = facing(integratePolygon(mat3(1.0), p), twoSided);
-        float specular = specularScale > 0.0 ? facing(integratePolygon(Minv, p), twoSided) : 0.0;
-        radiance += lightRadiance * (albedo * diffuse * occlusion + specular * specularScale);
-    }
+    // Every light below runs for every pixel whatever the conditions say (on llvmpipe), so
+    // the shadow is looked up once here rather than for light SHADOW_LIGHT alone.
+    float shadow = count > SHADOW_LIGHT ? shadowFactor(P, N) : 1.0;
+    vec3 lights[MAX_LIGHTS];
+    lights[0] = count > 0 ? shadeLight(0, P, toLocal, t1, albedo, occlusion, specularScale) : vec3(0.0);
+    lights[1] = count > 1 ? shadeLight(1, P, toLocal, t1, albedo, occlusion, specularScale) : vec3(0.0);
+    lights[2] = count > 2 ? shadeLight(2, P, toLocal, t1, albedo, occlusion, specularScale) : vec3(0.0);
+    lights[3] = count > 3 ? shadeLight(3, P, toLocal, t1, albedo, occlusion, specularScale) : vec3(0.0);
+    lights[4] = count > 4 ? shadeLight(4, P, toLocal, t1, albedo, occlusion, specularScale) : vec3(0.0);
+    lights[SHADOW_LIGHT] *= shadow;
+    vec3 radiance = lights[0] + lights[1] + lights[2] + lights[3] + lights[4];
 
     // Nothing non-finite may reach the HDR target (it would spread through bloom).
     if (any(isnan(radiance)) || any(isinf(radiance))) {

@@ -428,6 +428,47 @@ TEST_F(AreaLightShading, MatchesBruteForceIntegrationOverRoughnessViewAngleAndPl
     }
 }
 
+// The horizon cuts a tilted quad with 0 to 4 of its corners below it; each cut, with each
+// corner first and in both windings, must match the brute-force Lambertian integral.
+TEST_F(AreaLightShading, ClipsAtTheHorizonWhicheverCornersAreBelow) {
+    const AreaLightReference reference(96);
+    // Corner heights above the shaded plane: h - 0.25, h + 0.05, h + 0.25, h - 0.05 in
+    // corner order, so h sets how many corners are below and which.
+    const glm::vec3 r(0.5f, 0.0f, 0.15f), u(0.0f, 0.5f, 0.1f);
+    const std::pair<float, int> heights[] = {{0.3f, 0}, {0.15f, 1}, {0.0f, 2}, {-0.1f, 3}, {-0.3f, 4}};
+    for (const auto& [h, below] : heights) {
+        const Light tilted = quad({0.8f, 0.3f, h}, r, u);
+        for (int first = 0; first < 4; ++first) {
+            for (bool reversed : {false, true}) {
+                Light light = tilted;
+                for (int k = 0; k < 4; ++k) {
+                    const int from = reversed ? 3 - k : k;
+                    light.points[k] = tilted.points[(from + first) % 4];
+                }
+                Inputs in;
+                in.width = 4;
+                in.pixels = planeStrip({0.5f, 0.9f}, 4, 1.0f);
+                in.lights = {light};
+                in.specularStrength = 0.0f;
+                const std::vector<glm::vec4> out = render(in);
+                for (size_t i = 0; i < out.size(); ++i) {
+                    const SurfacePoint s{glm::dvec3(in.pixels[i].position), glm::dvec3(0, 0, 1),
+                                         glm::dvec3(in.eye), 0.5};
+                    const double expected = reference.diffuse(toReference(light), s);
+                    const std::string what = std::to_string(below) + " below, corner " +
+                                             std::to_string(first) +
+                                             (reversed ? " first, reversed" : " first");
+                    if (below == 4) {
+                        EXPECT_EQ(out[i], glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)) << what;
+                    } else {
+                        EXPECT_NEAR(out[i].g, expected, 0.01 * expected) << what << ", pixel " << i;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Every pixel of a 4 × 4 plane patch below an overhead light, shaded with one light.
 std::vector<glm::vec4> shadeUnderOneLight(AreaLightShading& test, const Light& light);
 
@@ -525,15 +566,15 @@ TEST_F(AreaLightShading, LightsAddUpToNumAreaLights) {
     const std::vector<glm::vec4> second = render(in);
     in.numLights = 0;
     const std::vector<glm::vec4> none = render(in);
-    in.lights.assign(8, in.lights[0]);
-    in.numLights = 1000; // more than the shader holds: only its 8 take part
+    in.lights.assign(8, in.lights[0]); // three more than the shader's array holds
+    in.numLights = 1000;               // more than the shader holds: only its 5 take part
     const std::vector<glm::vec4> all = render(in);
     for (size_t i = 0; i < both.size(); ++i) {
         EXPECT_NEAR(both[i].r, first[i].r + second[i].r, 1e-5f * both[i].r);
         EXPECT_NEAR(both[i].g, first[i].g + second[i].g, 1e-5f * both[i].g);
         EXPECT_GT(second[i].r, 2.0f * second[i].g); // the light's colour carries through
         EXPECT_EQ(none[i], glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
-        EXPECT_NEAR(all[i].r, 8.0f * second[i].r, 1e-5f * all[i].r);
+        EXPECT_NEAR(all[i].r, 5.0f * second[i].r, 1e-5f * all[i].r);
     }
 }
 

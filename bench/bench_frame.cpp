@@ -1,0 +1,418 @@
+// The demo's frame pass by pass: wall time of every pass (glFinish, then the
+// steady clock) at 640×360 and 1280×720, median of several frames at scene times
+// in both sets, against the floor: the same pass graph built from trivial shaders
+// in the same run. A plain full-screen copy is timed beside them as the unit of
+// cost. The program also counts the frame's heap allocations (it replaces the
+// global operator new) and checks that resident memory stays flat over a few
+// hundred frames.
+//
+// Run from the repository root, with a display (Xvfb will do):
+//   bench_frame [frames]              both sizes, each in a child process
+//   bench_frame --size W H [frames]   one size, in this process
+// Each size runs in a process of its own because a process has one GL context for
+// good: the shared full-screen pass and the texture cache belong to the first one.
+#include "FloorAssets.h"
+#include "GlErrorCounter.h"
+#include "PassClock.h"
+#include "SceneRig.h"
+#include "Statistics.h"
+
+#include "graphics/FullscreenPass.h"
+#include "graphics/RenderTarget.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// ---------------------------------------------------------------------------------------------
+// Heap use: every operator new of the program goes through here.
+
+namespace {
+
+struct HeapTally {
+    bool counting = false;
+    std::size_t calls = 0;
+    std::size_t bytes = 0;
+    std::size_t smallest = 0;
+    std::size_t largest = 0;
+
+    void reset() { calls = bytes = smallest = largest = 0; }
+    void record(std::size_t size) {
+        smallest = calls == 0 ? size : std::min(smallest, size);
+        largest = std::max(largest, size);
+        ++calls;
+        bytes += size;
+    }
+};
+
+HeapTally heap;
+
+} // namespace
+
+// Kept out of line: inlined into library code, a free() of memory from operator new
+// looks like a mismatch to the compiler, which cannot see that both are ours.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    if (heap.counting) {
+        heap.record(size);
+    }
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+[[gnu::noinline]] void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+[[gnu::noinline]] void operator delete[](void* memory) noexcept {
+    std::free(memory);
+}
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+[[gnu::noinline]] void operator delete[](void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+namespace {
+
+using ev::bench::PassClock;
+
+const double kSceneTimes[] = {20.0, 45.0, 75.0, 92.0};
+constexpr int kDefaultFrames = 5;
+constexpr int kWarmUpFrames = 2;
+// The memory check: the whole timeline twice; the second sweep must not grow.
+constexpr int kSweepFrames = 150;
+constexpr double kTimelineEnd = 100.0;
+constexpr double kFloorRatioTarget = 4.0;
+
+// Heap use of one part of a frame.
+struct HeapUse {
+    std::size_t calls = 0;
+    std::size_t smallest = 0;
+    std::size_t largest = 0;
+};
+
+// Wall times (ms) per pass name, in the order the passes first ran.
+class PassSamples {
+public:
+    void add(const std::string& pass, double milliseconds) {
+        auto found = std::find(names.begin(), names.end(), pass);
+        if (found == names.end()) {
+            names.push_back(pass);
+            samples.emplace_back();
+            found = names.end() - 1;
+        }
+        samples[static_cast<std::size_t>(found - names.begin())].push_back(milliseconds);
+    }
+    double median(const std::string& pass) const {
+        const auto found = std::find(names.begin(), names.end(), pass);
+        return found == names.end()
+                   ? 0.0
+                   : ev::bench::median(samples[static_cast<std::size_t>(found - names.begin())]);
+    }
+    const std::vector<std::string>& passes() const { return names; }
+
+private:
+    std::vector<std::string> names;
+    std::vector<std::vector<double>> samples;
+};
+
+// One timed frame of a scene: laps of the passes, the frame total, heap use per part.
+struct FrameRecord {
+    PassClock clock;
+    std::array<HeapUse, PassClock::kMaxLaps> passHeap{};
+    HeapUse updateHeap;
+};
+
+HeapUse takeHeap() {
+    const HeapUse use{heap.calls, heap.smallest, heap.largest};
+    heap.reset();
+    return use;
+}
+
+class FrameTimer {
+public:
+    FrameTimer(const ev::bench::SceneRig& rig, EmberValeScene& scene) : rig(rig), scene(scene) {
+        scene.setPassObserver([this](const char* pass) { onPass(pass); });
+    }
+    ~FrameTimer() { scene.setPassObserver(nullptr); }
+
+    const FrameRecord& run(double time) {
+        rig.getWindow()->setManualTime(time);
+        heap.reset();
+        heap.counting = true;
+        scene.onUpdate(time);
+        heap.counting = false;
+        record.updateHeap = takeHeap();
+        record.clock.start();
+        heap.counting = true;
+        scene.onRender(time);
+        heap.counting = false;
+        return record;
+    }
+
+private:
+    void onPass(const char* pass) {
+        heap.counting = false;
+        const std::size_t index = record.clock.size();
+        if (index < record.passHeap.size()) {
+            record.passHeap[index] = takeHeap();
+        }
+        record.clock.lap(pass);
+        heap.counting = true;
+    }
+
+    const ev::bench::SceneRig& rig;
+    EmberValeScene& scene;
+    FrameRecord record;
+};
+
+// A plain full-screen copy of the lit image into a spare target (no clear): the unit of cost.
+double timeCopy(const EmberValeScene& scene) {
+    const ev::graphics::Framebuffer& target = scene.getTarget("spare1");
+    PassClock clock;
+    clock.start();
+    ev::graphics::rendertarget::bindWithoutClear(target.id(), target.width(), target.height());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scene.getTarget("lighting").colorTexture());
+    ev::graphics::FullscreenPass::shared().render(true, false, {{0.5f, 0.5f}, {1.0f, 1.0f, 1.0f}});
+    ev::graphics::Framebuffer::unbind();
+    clock.lap("copy");
+    return clock.total();
+}
+
+long residentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+struct SizeResult {
+    std::map<double, PassSamples> real, floor;
+    std::vector<double> copy;
+    std::vector<FrameRecord> allocationFrames; // one real frame per scene time
+};
+
+double meanOverTimes(const std::map<double, PassSamples>& byTime, const std::string& pass) {
+    double sum = 0.0;
+    for (double time : kSceneTimes) {
+        sum += byTime.at(time).median(pass);
+    }
+    return sum / static_cast<double>(std::size(kSceneTimes));
+}
+
+void printTimes(int width, int height, int frames, const SizeResult& result) {
+    const std::vector<std::string>& passes = result.real.begin()->second.passes();
+    std::printf("\n%dx%d: median of %d frames per scene time, ms, real / floor (trivial shaders)\n", width,
+                height, frames);
+    std::printf("%-10s", "pass");
+    for (double time : kSceneTimes) {
+        std::printf(" | %4.0f s real  floor", time);
+    }
+    std::printf(" | mean real  floor  ratio\n");
+    double totalReal = 0.0, totalFloor = 0.0;
+    for (const std::string& pass : passes) {
+        std::printf("%-10s", pass.c_str());
+        for (double time : kSceneTimes) {
+            std::printf(" | %11.2f %6.2f", result.real.at(time).median(pass),
+                        result.floor.at(time).median(pass));
+        }
+        const double real = meanOverTimes(result.real, pass);
+        const double floor = meanOverTimes(result.floor, pass);
+        std::printf(" | %9.2f %6.2f %6.1f\n", real, floor, real / std::max(floor, 1e-9));
+        std::printf("@pass %s %.4f %.4f\n", pass.c_str(), real, floor);
+        totalReal += real;
+        totalFloor += floor;
+    }
+    std::printf("%-10s %*s | %9.2f %6.2f %6.1f\n", "frame", 20 * static_cast<int>(std::size(kSceneTimes)) - 2,
+                "", totalReal, totalFloor, totalReal / totalFloor);
+    const double copy = ev::bench::median(result.copy);
+    std::printf("plain full-screen copy: %.2f ms; lighting pass / copy = %.1f\n", copy,
+                meanOverTimes(result.real, "lighting") / copy);
+    std::printf("@pass frame %.4f %.4f\n@copy %.4f\n", totalReal, totalFloor, copy);
+}
+
+void printHeap(const SizeResult& result) {
+    std::printf("\nheap allocations of one real frame (operator new calls; smallest-largest bytes)\n");
+    std::size_t index = 0;
+    for (const FrameRecord& record : result.allocationFrames) {
+        const double time = kSceneTimes[index++];
+        std::size_t total = record.updateHeap.calls;
+        std::printf("%4.0f s: update %zu", time, record.updateHeap.calls);
+        for (std::size_t i = 0; i < record.clock.size(); ++i) {
+            const HeapUse& use = record.passHeap[i];
+            total += use.calls;
+            if (use.calls > 0) {
+                std::printf(", %s %zu (%zu-%zu B)", record.clock[i].pass, use.calls, use.smallest,
+                            use.largest);
+            }
+        }
+        std::printf("; total %zu\n", total);
+    }
+}
+
+void checkResidentMemory(const ev::bench::SceneRig& rig, EmberValeScene& scene) {
+    long afterSweep[2] = {0, 0};
+    for (int sweep = 0; sweep < 2; ++sweep) {
+        for (int frame = 0; frame < kSweepFrames; ++frame) {
+            rig.frame(scene, kTimelineEnd * frame / kSweepFrames);
+        }
+        glFinish();
+        afterSweep[sweep] = residentKiB();
+    }
+    std::printf("\nresident memory over %d frames (two sweeps of the timeline): %ld KiB after the first, "
+                "%ld KiB after the second (%+ld KiB)\n",
+                2 * kSweepFrames, afterSweep[0], afterSweep[1], afterSweep[1] - afterSweep[0]);
+    std::printf("@rss %ld %ld\n", afterSweep[0], afterSweep[1]);
+}
+
+int runSize(int width, int height, int frames) {
+    ev::bench::SceneRig rig(width, height);
+    if (!rig.ok()) {
+        std::fprintf(stderr, "no OpenGL 4.5 context (is a display available?)\n");
+        return 1;
+    }
+    ev::bench::GlErrorCounter errors;
+    const std::filesystem::path home = std::filesystem::current_path();
+    ev::bench::FloorAssets floorAssets(home / "assets");
+    if (!floorAssets.ok()) {
+        std::fprintf(stderr, "floor assets: %s\n", floorAssets.error().c_str());
+        return 1;
+    }
+    std::shared_ptr<EmberValeScene> real = rig.attach();
+    std::filesystem::current_path(floorAssets.root());
+    std::shared_ptr<EmberValeScene> floor = rig.attach();
+    std::filesystem::current_path(home);
+
+    SizeResult result;
+    {
+        FrameTimer realTimer(rig, *real), floorTimer(rig, *floor);
+        for (double time : kSceneTimes) {
+            for (int i = 0; i < kWarmUpFrames; ++i) {
+                rig.frame(*real, time);
+                rig.frame(*floor, time);
+            }
+            timeCopy(*real);
+            // Interleaved, so that a busy machine slows both alike.
+            for (int i = 0; i < frames; ++i) {
+                const FrameRecord& record = realTimer.run(time);
+                for (std::size_t k = 0; k < record.clock.size(); ++k) {
+                    result.real[time].add(record.clock[k].pass, record.clock[k].milliseconds);
+                }
+                if (i == 0) {
+                    result.allocationFrames.push_back(record);
+                }
+                const FrameRecord& floorRecord = floorTimer.run(time);
+                for (std::size_t k = 0; k < floorRecord.clock.size(); ++k) {
+                    result.floor[time].add(floorRecord.clock[k].pass, floorRecord.clock[k].milliseconds);
+                }
+                result.copy.push_back(timeCopy(*real));
+            }
+        }
+    }
+    printTimes(width, height, frames, result);
+    printHeap(result);
+    if (width * height <= 640 * 360) {
+        checkResidentMemory(rig, *real);
+    }
+    std::printf("GL errors: %zu%s%s\n", errors.count(), errors.count() ? ", first: " : "",
+                errors.first().c_str());
+    std::printf("@errors %zu\n", errors.count());
+    return errors.count() == 0 ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Both sizes, each in a child process; the children's tables are passed through and
+// their figures summed up in one table.
+
+struct ChildFigures {
+    std::vector<std::pair<std::string, std::pair<double, double>>> passes;
+    double copy = 0.0;
+    bool ok = false;
+};
+
+ChildFigures runChild(const char* self, int width, int height, int frames) {
+    const std::string command = "'" + std::string(self) + "' --size " + std::to_string(width) + " " +
+                                std::to_string(height) + " " + std::to_string(frames);
+    ChildFigures figures;
+    FILE* child = popen(command.c_str(), "r");
+    if (!child) {
+        return figures;
+    }
+    char line[4096];
+    while (std::fgets(line, sizeof line, child)) {
+        char name[64];
+        double real = 0.0, floor = 0.0;
+        if (std::sscanf(line, "@pass %63s %lf %lf", name, &real, &floor) == 3) {
+            figures.passes.push_back({name, {real, floor}});
+        } else if (std::sscanf(line, "@copy %lf", &real) == 1) {
+            figures.copy = real;
+        } else if (line[0] != '@') {
+            std::fputs(line, stdout);
+        }
+    }
+    figures.ok = pclose(child) == 0;
+    return figures;
+}
+
+int runAll(const char* self, int frames) {
+    const std::pair<int, int> sizes[] = {{640, 360}, {1280, 720}};
+    std::vector<ChildFigures> figures;
+    for (const auto& [width, height] : sizes) {
+        figures.push_back(runChild(self, width, height, frames));
+        std::fflush(stdout);
+    }
+    std::printf("\nsummary: mean over the scene times, ms; ratio = real / floor (target: frame <= %.0f)\n",
+                kFloorRatioTarget);
+    std::printf("%-10s | %25s | %25s\n", "", "640x360", "1280x720");
+    std::printf("%-10s | %8s %8s %7s | %8s %8s %7s\n", "pass", "real", "floor", "ratio", "real", "floor",
+                "ratio");
+    const ChildFigures& small = figures[0];
+    for (std::size_t i = 0; i < small.passes.size(); ++i) {
+        const std::string& pass = small.passes[i].first;
+        std::printf("%-10s", pass.c_str());
+        for (const ChildFigures& f : figures) {
+            const auto found = std::find_if(f.passes.begin(), f.passes.end(),
+                                            [&](const auto& entry) { return entry.first == pass; });
+            if (found == f.passes.end()) {
+                std::printf(" | %25s", "-");
+                continue;
+            }
+            const auto [real, floor] = found->second;
+            std::printf(" | %8.2f %8.2f %7.1f", real, floor, real / std::max(floor, 1e-9));
+        }
+        std::printf("\n");
+    }
+    std::printf("%-10s | %8.2f %17s | %8.2f\n", "copy", figures[0].copy, "", figures[1].copy);
+    const bool ok = std::all_of(figures.begin(), figures.end(), [](const ChildFigures& f) { return f.ok; });
+    if (!ok) {
+        std::printf("a child run failed (see above)\n");
+    }
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 4 && std::strcmp(argv[1], "--size") == 0) {
+        const int frames = argc > 4 ? std::max(1, std::atoi(argv[4])) : kDefaultFrames;
+        return runSize(std::atoi(argv[2]), std::atoi(argv[3]), frames);
+    }
+    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultFrames;
+    return runAll(argv[0], frames);
+}

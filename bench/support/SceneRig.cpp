@@ -1,0 +1,39 @@
+// The demo scene in a hidden window, for benchmarks.
+#include "SceneRig.h"
+
+#include <cstdlib>
+
+namespace ev::bench {
+
+namespace {
+app::WindowOptions hiddenWindow() {
+    app::WindowOptions options;
+    options.fullscreen = false;
+    options.visible = false;
+    return options;
+}
+
+// Before the sound engine opens a device: a benchmark has no business playing music.
+bool silenceAudio() {
+    return setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
+}
+} // namespace
+
+SceneRig::SceneRig(int width, int height) {
+    silenceAudio();
+    window = std::make_shared<app::Window>(width, height, "Ember Vale bench", hiddenWindow());
+}
+
+std::shared_ptr<EmberValeScene> SceneRig::attach() const {
+    auto scene = std::make_shared<EmberValeScene>();
+    scene->onAttach(window);
+    return scene;
+}
+
+void SceneRig::frame(EmberValeScene& scene, double time) const {
+    window->setManualTime(time);
+    scene.onUpdate(time);
+    scene.onRender(time);
+}
+
+} // namespace ev::bench

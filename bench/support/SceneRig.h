@@ -1,0 +1,31 @@
+// The demo scene in a hidden window of a chosen size, for benchmarks: one GL
+// context, any number of scenes attached to it (each loads its assets from the
+// working directory at attach), frames driven at fixed scene times. The
+// soundtrack goes to SDL's dummy audio driver unless another one is chosen.
+#pragma once
+
+#include "EmberValeScene.h"
+#include "app/Window.h"
+
+#include <memory>
+
+namespace ev::bench {
+
+class SceneRig {
+public:
+    SceneRig(int width, int height);
+
+    // Whether the window and its GL context exist.
+    bool ok() const { return window->hasContext(); }
+    const std::shared_ptr<app::Window>& getWindow() const { return window; }
+
+    // A new scene, attached to the window.
+    std::shared_ptr<EmberValeScene> attach() const;
+    // One frame at scene time `time`: the window clock is pinned to it, then update and render.
+    void frame(EmberValeScene& scene, double time) const;
+
+private:
+    std::shared_ptr<app::Window> window;
+};
+
+} // namespace ev::bench
