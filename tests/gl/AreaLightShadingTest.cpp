@@ -1,9 +1,16 @@
 // The deferred area-light shader (assets/shader/area_light_ggx.*) on a synthetic
 // G-buffer, checked against a brute-force integration of GGX and Lambert over the
 // light, and for the cases that must give exactly nothing.
+#include "graphics/AreaLightManager.h"
+#include "graphics/Framebuffer.h"
+#include "graphics/FullscreenPass.h"
+#include "graphics/GBuffer.h"
 #include "graphics/LtcTables.h"
+#include "graphics/ShadowMap.h"
 #include "support/AreaLightReference.h"
+#include "support/GlReadback.h"
 #include "support/GlTestContext.h"
+#include "support/LinkedProgram.h"
 #include "support/ReferenceLtcTables.h"
 
 #include <glm/geometric.hpp>
@@ -13,8 +20,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -64,99 +70,23 @@ float quantised(float v) {
     return std::round(v * 255.0f) / 255.0f;
 }
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+template <typename Data> void upload(GLuint texture, int width, int height, GLenum type, const Data& data) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, type, data.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-GLuint compileStage(GLenum type, const std::string& path, std::string& log) {
-    const std::string source = readText(path);
-    const char* text = source.c_str();
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok || source.empty()) {
-        char info[4096] = "";
-        glGetShaderInfoLog(shader, sizeof info, nullptr, info);
-        log += path + ": " + (source.empty() ? std::string("missing or empty") : std::string(info));
-    }
-    return shader;
-}
+const char* const kVertexStage = "assets/shader/area_light_ggx.vert";
 
-GLuint texture2D(GLenum internalFormat, int w, int h, GLenum format, GLenum type, const void* data,
-                 GLenum minFilter = GL_NEAREST, GLenum magFilter = GL_NEAREST) {
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, w, h, 0, format, type, data);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return id;
-}
-
-// Links a fragment stage with the screen-space vertex stage; 0 (and the logs) on failure.
-GLuint linkProgram(const std::string& fragmentPath, std::string& log) {
-    GLuint vertex = compileStage(GL_VERTEX_SHADER, "assets/shader/area_light_ggx.vert", log);
-    GLuint fragment = compileStage(GL_FRAGMENT_SHADER, fragmentPath, log);
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char info[4096] = "";
-        glGetProgramInfoLog(program, sizeof info, nullptr, info);
-        log += info;
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
-
+// The lighting program as the scene builds it, the manager's lookup tables, and the
+// project's render targets as the synthetic G-buffer, occlusion, shadow map and output.
 class AreaLightShading : public ev::test::GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
-        std::string log;
-        program = linkProgram("assets/shader/area_light_ggx.frag", log);
-        ASSERT_TRUE(program && log.empty()) << log;
-
-        using namespace ev::graphics::ltc;
-        ltc1 = texture2D(GL_RGBA32F, kTableSize, kTableSize, GL_RGBA, GL_FLOAT, kMatrixTable, GL_NEAREST,
-                         GL_LINEAR);
-        ltc2 = texture2D(GL_RGBA32F, kTableSize, kTableSize, GL_RGBA, GL_FLOAT, kNormFresnelTable, GL_NEAREST,
-                         GL_LINEAR);
-
-        // The full-screen quad of the screen-space passes: clip position, texture coordinate.
-        const float vertices[] = {-1, 1, 0, 0, 1, -1, -1, 0, 0, 0, 1, 1, 0, 1, 1, 1, -1, 0, 1, 0};
-        glGenVertexArrays(1, &vao);
-        glBindVertexArray(vao);
-        glGenBuffers(1, &vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 20, nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 20, reinterpret_cast<void*>(12));
-        glBindVertexArray(0);
-    }
-
-    void TearDown() override {
-        glDeleteProgram(program);
-        glDeleteTextures(1, &ltc1);
-        glDeleteTextures(1, &ltc2);
-        glDeleteBuffers(1, &vbo);
-        glDeleteVertexArrays(1, &vao);
-        GlTest::TearDown();
+        program = ev::test::linkProgram(kVertexStage, "assets/shader/area_light_ggx.frag");
+        ASSERT_TRUE(program);
+        tables = std::make_unique<ev::graphics::AreaLightManager>();
     }
 
     void setLight(int i, const Light& light) {
@@ -170,7 +100,7 @@ protected:
         glUniform1i(uniform(base + "twoSided"), light.twoSided ? 1 : 0);
     }
 
-    GLint uniform(const std::string& name) const { return glGetUniformLocation(program, name.c_str()); }
+    GLint uniform(const std::string& name) const { return program->getUniformLocation(name.c_str()); }
 
     // Renders the lighting pass over the given G-buffer and returns its RGBA output.
     std::vector<glm::vec4> render(const Inputs& in) {
@@ -186,40 +116,31 @@ protected:
                 diffuseRoughness.push_back(static_cast<unsigned char>(std::round(v * 255.0f)));
             }
         }
-        const float depth[4] = {in.shadowDepth, in.shadowDepth, in.shadowDepth, in.shadowDepth};
-        const std::vector<std::pair<int, GLuint>> textures = {
-            {0, ltc1},
-            {1, ltc2},
-            {21, texture2D(GL_DEPTH_COMPONENT32F, 2, 2, GL_DEPTH_COMPONENT, GL_FLOAT, depth)},
-            {22, texture2D(GL_RGBA32F, w, h, GL_RGBA, GL_FLOAT, position.data())},
-            {23, texture2D(GL_RGBA16F, w, h, GL_RGBA, GL_FLOAT, normal.data())},
-            {24, texture2D(GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, diffuseRoughness.data())},
-            {25, texture2D(GL_RGBA32F, w, h, GL_RGBA, GL_FLOAT, lightSpace.data())},
-            {27, texture2D(GL_RGBA32F, w, h, GL_RGBA, GL_FLOAT, occlusion.data())},
-        };
-        const GLuint target = texture2D(GL_RGBA32F, w, h, GL_RGBA, GL_FLOAT, nullptr);
-        GLuint fbo = 0;
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
-        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+        const ev::graphics::GBuffer gBuffer(w, h);
+        upload(gBuffer.positionTexture(), w, h, GL_FLOAT, position);
+        upload(gBuffer.normalTexture(), w, h, GL_FLOAT, normal);
+        upload(gBuffer.lightSpacePositionTexture(), w, h, GL_FLOAT, lightSpace);
+        upload(gBuffer.diffuseRoughnessTexture(), w, h, GL_UNSIGNED_BYTE, diffuseRoughness);
+        const ev::graphics::Framebuffer ssao(w, h), target(w, h);
+        upload(ssao.colorTexture(), w, h, GL_FLOAT, occlusion);
+        const ev::graphics::ShadowMap shadowMap(16); // every texel holds in.shadowDepth
+        shadowMap.bind();
+        glClearDepth(in.shadowDepth);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glClearDepth(1.0);
+        ev::graphics::ShadowMap::unbind();
 
-        glUseProgram(program);
-        for (const auto& [unit, id] : textures) {
-            glActiveTexture(GL_TEXTURE0 + unit);
-            glBindTexture(GL_TEXTURE_2D, id);
-        }
-        const std::pair<const char*, int> samplers[] = {{"LTC1", 0},
-                                                        {"LTC2", 1},
-                                                        {"shadowMap", 21},
-                                                        {"positionTexture", 22},
-                                                        {"normalTexture", 23},
-                                                        {"diffuseRoughnessTexture", 24},
-                                                        {"fragPosLightSpaceTexture", 25},
-                                                        {"ssaoTexture", 27}};
-        for (const auto& [name, unit] : samplers) {
-            glUniform1i(uniform(name), unit);
-        }
+        target.bind();
+        program->use();
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tables->getLtc1Texture());
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, tables->getLtc2Texture());
+        glActiveTexture(GL_TEXTURE21);
+        glBindTexture(GL_TEXTURE_2D, shadowMap.depthTexture());
+        glActiveTexture(GL_TEXTURE27);
+        glBindTexture(GL_TEXTURE_2D, ssao.colorTexture());
+        gBuffer.bindTextures();
         for (size_t i = 0; i < in.lights.size(); ++i) {
             setLight(int(i), in.lights[i]);
         }
@@ -227,34 +148,24 @@ protected:
         glUniform1f(uniform("roughStrength"), in.roughStrength);
         glUniform1f(uniform("specularStrength"), in.specularStrength);
         glUniform3fv(uniform("viewPosition"), 1, glm::value_ptr(in.eye));
-
         glDisable(GL_DEPTH_TEST);
+        ev::graphics::FullscreenPass::shared().render(false, false, {{0.5f, 0.5f}, {1.0f, 1.0f, 1.0f}});
         glDisable(GL_BLEND);
-        glViewport(0, 0, w, h);
-        glBindVertexArray(vao);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        glBindVertexArray(0);
-
-        std::vector<glm::vec4> out(in.pixels.size());
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_FLOAT, out.data());
-        glUseProgram(0);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &fbo);
-        glDeleteTextures(1, &target);
-        for (const auto& [unit, id] : textures) {
-            glActiveTexture(GL_TEXTURE0 + unit);
+        ev::graphics::ShaderProgram::unuse();
+        gBuffer.unbindTextures();
+        for (GLenum unit : {GL_TEXTURE27, GL_TEXTURE21, GL_TEXTURE1, GL_TEXTURE0}) {
+            glActiveTexture(unit);
             glBindTexture(GL_TEXTURE_2D, 0);
-            if (id != ltc1 && id != ltc2) {
-                glDeleteTextures(1, &id);
-            }
         }
-        glActiveTexture(GL_TEXTURE0);
-        return out;
+        ev::graphics::Framebuffer::unbind();
+        return ev::test::readPixels(target.id(), w, h);
     }
 
+    // Puts other tables into the manager's textures (restore with the project's own).
     void useTables(const float* matrix, const float* normFresnel) {
         using ev::graphics::ltc::kTableSize;
-        for (const auto& [id, table] : {std::pair{ltc1, matrix}, std::pair{ltc2, normFresnel}}) {
+        for (const auto& [id, table] : {std::pair{tables->getLtc1Texture(), matrix},
+                                        std::pair{tables->getLtc2Texture(), normFresnel}}) {
             glBindTexture(GL_TEXTURE_2D, id);
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kTableSize, kTableSize, GL_RGBA, GL_FLOAT, table);
         }
@@ -265,7 +176,8 @@ public:
     std::vector<glm::vec4> renderFor(const Inputs& in) { return render(in); }
 
 protected:
-    GLuint program = 0, ltc1 = 0, ltc2 = 0, vao = 0, vbo = 0;
+    std::shared_ptr<ev::graphics::ShaderProgram> program;
+    std::unique_ptr<ev::graphics::AreaLightManager> tables;
 };
 
 bool finite(const glm::vec4& c) {
@@ -618,44 +530,21 @@ TEST_F(AreaLightShading, ShadowDimsOnlyLightThreeAndOcclusionOnlyTheDiffuseTerm)
     }
 }
 
-TEST_F(AreaLightShading, AcceptsTheCameraMatricesAtTheirFixedLocations) {
-    glUseProgram(program);
-    const glm::mat4 m(1.0f);
-    glUniformMatrix4fv(6, 1, GL_FALSE, glm::value_ptr(m)); // projection
-    glUniformMatrix4fv(7, 1, GL_FALSE, glm::value_ptr(m)); // view
-    glUseProgram(0);
-    EXPECT_EQ(expectGlErrors(), 0u);
-}
-
-TEST_F(AreaLightShading, VertexStageServesTheSsaoProgramsWithTheCameraMatrices) {
-    for (const char* fragment : {"assets/shader/ssao.frag", "assets/shader/ssao_blur.frag"}) {
-        std::string log;
-        const GLuint ssao = linkProgram(fragment, log);
-        ASSERT_TRUE(ssao && log.empty()) << fragment << ": " << log;
-        glUseProgram(ssao);
+// The camera uploads its matrices into every program that draws with the screen-space
+// vertex stage: the lighting program and both SSAO programs must declare them.
+TEST_F(AreaLightShading, TheScreenSpaceProgramsAcceptTheCameraMatricesAtTheirFixedLocations) {
+    const std::string fragments[] = {"assets/shader/area_light_ggx.frag", "assets/shader/ssao.frag",
+                                     "assets/shader/ssao_blur.frag"};
+    for (const std::string& fragment : fragments) {
+        const auto screenSpace = ev::test::linkProgram(kVertexStage, fragment);
+        ASSERT_TRUE(screenSpace) << fragment;
+        screenSpace->use();
         const glm::mat4 m(1.0f);
-        glUniformMatrix4fv(6, 1, GL_FALSE, glm::value_ptr(m));
-        glUniformMatrix4fv(7, 1, GL_FALSE, glm::value_ptr(m));
-        glUseProgram(0);
-        glDeleteProgram(ssao);
+        glUniformMatrix4fv(6, 1, GL_FALSE, glm::value_ptr(m)); // projection
+        glUniformMatrix4fv(7, 1, GL_FALSE, glm::value_ptr(m)); // view
+        ev::graphics::ShaderProgram::unuse();
         EXPECT_EQ(expectGlErrors(), 0u) << fragment;
     }
-}
-
-TEST_F(AreaLightShading, TablesSurviveAFloatUpload) {
-    using namespace ev::graphics::ltc;
-    for (const auto& [id, table] : {std::pair{ltc1, kMatrixTable}, std::pair{ltc2, kNormFresnelTable}}) {
-        glBindTexture(GL_TEXTURE_2D, id);
-        GLint redType = 0, redSize = 0;
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_RED_TYPE, &redType);
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_RED_SIZE, &redSize);
-        EXPECT_EQ(redType, GL_FLOAT);
-        EXPECT_EQ(redSize, 32);
-        std::vector<float> back(kTableSize * kTableSize * 4);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, back.data());
-        EXPECT_TRUE(std::equal(back.begin(), back.end(), table));
-    }
-    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 } // namespace

@@ -1,0 +1,16 @@
+// A program linked from two shader files through the project's own Shader and
+// ShaderProgram classes, as the scene builds its programs.
+#pragma once
+
+#include "graphics/ShaderProgram.h"
+
+#include <memory>
+#include <string>
+
+namespace ev::test {
+
+// Null when a stage does not compile or the program does not link (the logs are on the console).
+std::shared_ptr<graphics::ShaderProgram> linkProgram(const std::string& vertexPath,
+                                                     const std::string& fragmentPath);
+
+} // namespace ev::test
