@@ -1,5 +1,5 @@
-// Second-order IIR section (transposed direct form II) with the design formulas
-// of R. Bristow-Johnson's "Cookbook formulae for audio EQ biquad filter coefficients".
+// Second-order IIR section (transposed direct form II); the high-pass design is
+// from R. Bristow-Johnson's "Cookbook formulae for audio EQ biquad filter coefficients".
 #pragma once
 
 namespace ev::synth {
@@ -14,10 +14,7 @@ public:
     Biquad() = default;
     explicit Biquad(const BiquadCoefficients& c) : c(c) {}
 
-    static BiquadCoefficients lowPass(double sampleRate, double hz, double q);
     static BiquadCoefficients highPass(double sampleRate, double hz, double q);
-    static BiquadCoefficients highShelf(double sampleRate, double hz, double gainDb, double q);
-    static BiquadCoefficients peaking(double sampleRate, double hz, double gainDb, double q);
 
     const BiquadCoefficients& coefficients() const { return c; }
     void reset() { z1 = z2 = 0.0; }

@@ -12,8 +12,10 @@ namespace {
 constexpr double kShelfHz = 1681.974450955533;
 constexpr double kShelfGainDb = 3.999843853973347;
 constexpr double kShelfQ = 0.7071752369554196;
+constexpr double kShelfBandExponent = 0.4996667741545416;
 constexpr double kHighPassHz = 38.13547087602444;
 constexpr double kHighPassQ = 0.5003270373238773;
+constexpr double kPi = 3.141592653589793;
 constexpr double kAbsoluteGate = -70.0;
 constexpr double kRelativeGate = -10.0;
 
@@ -24,17 +26,24 @@ double toLoudness(double meanSquare) {
 
 LoudnessMeter::LoudnessMeter(double sampleRate) : rate(sampleRate) {}
 
+// Both stages are bilinear transforms of the analogue prototypes with the
+// cut-off pre-warped; the shelf's mid-band gain uses the published exponent
+// that makes the 48 kHz result match the standard's table.
 BiquadCoefficients LoudnessMeter::shelfStage(double sampleRate) {
-    return Biquad::highShelf(sampleRate, kShelfHz, kShelfGainDb, kShelfQ);
+    const double k = std::tan(kPi * kShelfHz / sampleRate);
+    const double high = std::pow(10.0, kShelfGainDb / 20.0);
+    const double band = std::pow(high, kShelfBandExponent);
+    const double a0 = 1.0 + k / kShelfQ + k * k;
+    return {(high + band * k / kShelfQ + k * k) / a0, 2.0 * (k * k - high) / a0,
+            (high - band * k / kShelfQ + k * k) / a0, 2.0 * (k * k - 1.0) / a0,
+            (1.0 - k / kShelfQ + k * k) / a0};
 }
 
+// The standard's high-pass has the plain numerator 1, -2, 1 (no gain normalisation).
 BiquadCoefficients LoudnessMeter::highPassStage(double sampleRate) {
-    // The standard's high-pass has the plain numerator 1, -2, 1 (no gain normalisation).
-    BiquadCoefficients c = Biquad::highPass(sampleRate, kHighPassHz, kHighPassQ);
-    c.b0 = 1.0;
-    c.b1 = -2.0;
-    c.b2 = 1.0;
-    return c;
+    const double k = std::tan(kPi * kHighPassHz / sampleRate);
+    const double a0 = 1.0 + k / kHighPassQ + k * k;
+    return {1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / kHighPassQ + k * k) / a0};
 }
 
 std::vector<double> LoudnessMeter::blockPowers(const float* left, const float* right, size_t frames) const {

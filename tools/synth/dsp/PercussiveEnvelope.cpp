@@ -26,7 +26,8 @@ double PercussiveEnvelope::at(size_t sample) const {
     if (n < attackSamples) {
         value = 0.5 - 0.5 * std::cos(kPi * n / attackSamples);
     }
-    const double remaining = static_cast<double>(total - sample);
+    // Reaches exactly zero on the last sample.
+    const double remaining = static_cast<double>(total - 1 - sample);
     if (remaining < fadeSamples) {
         value *= remaining / fadeSamples;
     }

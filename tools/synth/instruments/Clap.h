@@ -13,7 +13,7 @@ struct ClapPatch {
     int bursts = 3;
     double spacing = 0.009; // seconds between bursts
     double tailDecay = 0.12;
-    double length = 0.45;
+    double length = 0.6;
 };
 
 class Clap {

@@ -11,10 +11,11 @@ StereoBuffer FmVoice::render(const NoteSpec& note) const {
     Adsr amp(rate, patch.amp);
     amp.gateOn();
     const size_t gate = static_cast<size_t>(note.gate * rate);
-    const size_t limit = gate + static_cast<size_t>(patch.maxTail * rate);
+    // The release reaches zero within its time from any level, so this always holds the whole note.
+    const size_t limit = gate + static_cast<size_t>(patch.amp.release * rate) + 2;
     const double detune[2] = {std::pow(2.0, -patch.detuneCents / 2400.0),
                               std::pow(2.0, patch.detuneCents / 2400.0)};
-    double carrier[2] = {0.0, 0.25};
+    double carrier[2] = {0.0, 0.0};
     double modulator[2] = {0.0, 0.5};
     StereoBuffer out(limit);
     size_t i = 0;

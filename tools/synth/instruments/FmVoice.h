@@ -17,7 +17,6 @@ struct FmPatch {
     double indexSustain = 0.2; // fraction of the index that remains
     double detuneCents = 4.0;  // between the left and the right pair
     AdsrParams amp;
-    double maxTail = 8.0;
 };
 
 class FmVoice {

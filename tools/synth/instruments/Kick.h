@@ -12,7 +12,7 @@ struct KickPatch {
     double endHz = 46.0;
     double pitchDecay = 0.04; // time constant of the pitch fall, seconds
     double decay = 0.28;      // time constant of the level, seconds
-    double length = 0.7;      // seconds rendered
+    double length = 1.1;      // seconds rendered
     double click = 0.25;
     double drive = 1.8; // tanh saturation amount; 0 keeps the pure sine
 };

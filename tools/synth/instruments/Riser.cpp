@@ -11,7 +11,7 @@ namespace ev::synth {
 
 StereoBuffer Riser::render(const NoteSpec& note) const {
     const size_t length = static_cast<size_t>(note.gate * rate);
-    const size_t fade = std::min<size_t>(static_cast<size_t>(0.01 * rate), length / 2);
+    const size_t fade = std::min<size_t>(static_cast<size_t>(0.04 * rate), length / 2);
     StereoBuffer out(length);
     Noise noise(note.seed);
     SvFilter band[2] = {{rate, FilterMode::BandPass}, {rate, FilterMode::BandPass}};
@@ -27,8 +27,9 @@ StereoBuffer Riser::render(const NoteSpec& note) const {
             }
         }
         double level = note.velocity * std::pow(x, patch.curve) * 1.5;
-        if (length - i < fade) {
-            level *= static_cast<double>(length - i) / static_cast<double>(fade);
+        if (length - i <= fade) {
+            level *=
+                static_cast<double>(length - 1 - i) / static_cast<double>(fade); // zero on the last sample
         }
         out.left[i] = static_cast<float>(level * band[0].process(noise.next()));
         out.right[i] = static_cast<float>(level * band[1].process(noise.next()));

@@ -13,7 +13,7 @@ struct SnarePatch {
     double noiseDecay = 0.16;
     double noiseHz = 1800.0; // high-pass corner of the wires
     double noiseLevel = 0.8;
-    double length = 0.5;
+    double length = 0.75;
 };
 
 class Snare {

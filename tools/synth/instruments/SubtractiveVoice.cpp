@@ -45,7 +45,8 @@ StereoBuffer SubtractiveVoice::render(const NoteSpec& note) const {
     filterEnv.gateOn();
 
     const size_t gate = static_cast<size_t>(note.gate * rate);
-    const size_t limit = gate + static_cast<size_t>(patch.maxTail * rate);
+    // The release reaches zero within its time from any level, so this always holds the whole note.
+    const size_t limit = gate + static_cast<size_t>(patch.amp.release * rate) + 2;
     const double osc2Ratio = std::pow(2.0, patch.osc2Semitones / 12.0);
     const double keyFactor = std::pow(note.frequency / 220.0, patch.keyTrack);
     const double normal = 1.0 / std::sqrt(static_cast<double>(count));

@@ -32,7 +32,6 @@ struct SynthPatch {
     double vibratoHz = 5.0;
     double vibratoDelay = 0.3; // seconds before the vibrato fades in
     double drive = 0.0;        // tanh saturation after the filter; 0 = clean
-    double maxTail = 8.0;      // seconds rendered after the gate at most
 };
 
 class SubtractiveVoice {

@@ -15,14 +15,14 @@ Instrument drum(Instrument::Patch patch, double gainDb, double pan = 0.0, double
 }
 
 Instrument kicks() {
-    Instrument i = drum(KickPatch{150.0, 47.0, 0.04, 0.28, 0.7, 0.25, 1.8}, -3.0);
+    Instrument i = drum(KickPatch{150.0, 47.0, 0.04, 0.24, 1.1, 0.25, 1.8}, -8.5);
     i.ducks = true;
     return i;
 }
 
 // The light-switch hit: a long, deep drop with a hall behind it.
 Instrument boom() {
-    Instrument i = drum(KickPatch{120.0, 36.0, 0.09, 0.8, 3.0, 0.35, 1.4}, -1.0, 0.0, 0.25);
+    Instrument i = drum(KickPatch{120.0, 38.0, 0.09, 0.6, 2.8, 0.35, 1.4}, -6.0, 0.0, 0.25);
     i.ducks = true;
     return i;
 }
@@ -43,7 +43,7 @@ Instrument bass() {
     p.drive = 1.3;
     Instrument i;
     i.patch = p;
-    i.gainDb = -6.0;
+    i.gainDb = -9.0;
     i.ducked = true;
     i.voicing = {28, true, 0};
     return i;
@@ -56,16 +56,15 @@ Instrument sawPad() {
     p.unison = 5;
     p.detuneCents = 24.0;
     p.width = 0.85;
-    p.cutoff = 700.0;
+    p.cutoff = 1000.0;
     p.keyTrack = 0.2;
     p.envOctaves = 1.2;
     p.q = 0.7;
     p.amp = {0.6, 1.0, 0.85, 1.4};
     p.filter = {1.2, 2.0, 0.5, 1.4};
-    p.maxTail = 4.0;
     Instrument i;
     i.patch = p;
-    i.gainDb = -12.0;
+    i.gainDb = -14.0;
     i.reverbSend = 0.35;
     i.ducked = true;
     i.voicing = {52, false, 4};
@@ -86,10 +85,9 @@ Instrument airPad() {
     p.q = 0.7;
     p.amp = {1.2, 1.0, 0.9, 2.0};
     p.filter = {2.0, 2.0, 0.6, 2.0};
-    p.maxTail = 5.0;
     Instrument i;
     i.patch = p;
-    i.gainDb = -11.0;
+    i.gainDb = -14.0;
     i.reverbSend = 0.5;
     i.ducked = true;
     i.voicing = {53, false, 4};
@@ -113,7 +111,7 @@ Instrument arp() {
     p.filter = {0.001, 0.18, 0.0, 0.1};
     Instrument i;
     i.patch = p;
-    i.gainDb = -12.0;
+    i.gainDb = -6.5;
     i.delaySend = 0.3;
     i.reverbSend = 0.2;
     i.voicing = {57, false, 0};
@@ -139,7 +137,7 @@ Instrument lead() {
     p.drive = 0.8;
     Instrument i;
     i.patch = p;
-    i.gainDb = -11.0;
+    i.gainDb = -11.5;
     i.delaySend = 0.28;
     i.reverbSend = 0.3;
     i.voicing = {64, false, 0};
@@ -148,8 +146,8 @@ Instrument lead() {
 
 Instrument bell() {
     Instrument i;
-    i.patch = FmPatch{2.0, 2.2, 0.3, 0.15, 5.0, {0.002, 2.8, 0.0, 0.8}, 6.0};
-    i.gainDb = -10.0;
+    i.patch = FmPatch{2.0, 2.2, 0.3, 0.15, 5.0, {0.002, 2.8, 0.0, 0.8}};
+    i.gainDb = -12.0;
     i.pan = 0.15;
     i.delaySend = 0.25;
     i.reverbSend = 0.45;
@@ -159,8 +157,8 @@ Instrument bell() {
 
 Instrument pluck() {
     Instrument i;
-    i.patch = FmPatch{3.0, 1.6, 0.08, 0.05, 6.0, {0.001, 0.6, 0.0, 0.2}, 2.0};
-    i.gainDb = -13.0;
+    i.patch = FmPatch{3.0, 1.6, 0.08, 0.05, 6.0, {0.001, 0.6, 0.0, 0.2}};
+    i.gainDb = -9.0;
     i.pan = -0.15;
     i.delaySend = 0.35;
     i.reverbSend = 0.3;
@@ -173,12 +171,12 @@ Orchestra EmberValeSounds::orchestra(double sampleRate) {
     Orchestra o(sampleRate);
     o.add("kick", kicks());
     o.add("boom", boom());
-    o.add("snare", drum(SnarePatch{}, -8.0, 0.0, 0.15));
-    o.add("clap", drum(ClapPatch{}, -6.0, 0.0, 0.25));
-    o.add("hat", drum(CymbalPatch{0.04, 0.2, 7000.0, 10000.0, 0.35, 1.0, 0.3}, -14.0, 0.2));
-    o.add("ohat", drum(CymbalPatch{0.16, 0.6, 6500.0, 9000.0, 0.45, 1.0, 0.4}, -15.0, -0.2));
-    o.add("crash", drum(CymbalPatch{0.9, 3.5, 4500.0, 7000.0, 0.65, 1.35, 0.7}, -10.0, 0.0, 0.3));
-    o.add("riser", drum(RiserPatch{300.0, 9000.0, 2.5, 2.0}, -12.0, 0.0, 0.35));
+    o.add("snare", drum(SnarePatch{}, -11.0, 0.0, 0.15));
+    o.add("clap", drum(ClapPatch{}, -2.0, 0.0, 0.25));
+    o.add("hat", drum(CymbalPatch{0.04, 0.2, 7000.0, 10000.0, 0.35, 1.0, 0.3}, -1.0, 0.2));
+    o.add("ohat", drum(CymbalPatch{0.16, 0.75, 6500.0, 9000.0, 0.45, 1.0, 0.4}, -6.0, -0.2));
+    o.add("crash", drum(CymbalPatch{0.9, 4.2, 4500.0, 7000.0, 0.65, 1.35, 0.7}, -11.0, 0.0, 0.3));
+    o.add("riser", drum(RiserPatch{300.0, 9000.0, 2.5, 2.0}, -16.0, 0.0, 0.35));
     o.add("bass", bass());
     o.add("pad", sawPad());
     o.add("airpad", airPad());
