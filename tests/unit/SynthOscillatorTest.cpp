@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -47,16 +48,25 @@ struct PitchCase {
 
 class OscillatorPitch : public testing::TestWithParam<PitchCase> {};
 
+std::string pitchCaseName(const testing::TestParamInfo<PitchCase>& info) {
+    static const char* names[] = {"Sine", "Saw", "Pulse", "Triangle", "NaiveSaw"};
+    return std::string(names[static_cast<int>(info.param.waveform)]) +
+           std::to_string(static_cast<int>(info.param.hz));
+}
+
 TEST_P(OscillatorPitch, FundamentalIsAtTheSetFrequency) {
     const auto [waveform, hz] = GetParam();
     const std::vector<float> signal = render(waveform, hz);
     EXPECT_NEAR(peakFrequency(signal), hz, std::max(0.3, hz * 0.001));
     float peak = 0.0f;
+    double sum = 0.0;
     for (float s : signal) {
         peak = std::max(peak, std::abs(s));
+        sum += s;
     }
     EXPECT_GT(peak, 0.8f);
     EXPECT_LT(peak, 1.3f);
+    EXPECT_LT(std::abs(sum / static_cast<double>(signal.size())), 0.01); // centred on zero
 }
 
 INSTANTIATE_TEST_SUITE_P(Waveforms, OscillatorPitch,
@@ -64,8 +74,10 @@ INSTANTIATE_TEST_SUITE_P(Waveforms, OscillatorPitch,
                                          PitchCase{Waveform::Saw, 55.0}, PitchCase{Waveform::Saw, 440.0},
                                          PitchCase{Waveform::Saw, 3520.0}, PitchCase{Waveform::Pulse, 110.0},
                                          PitchCase{Waveform::Pulse, 2093.0},
+                                         PitchCase{Waveform::Triangle, 55.0},
                                          PitchCase{Waveform::Triangle, 220.0},
-                                         PitchCase{Waveform::Triangle, 1760.0}));
+                                         PitchCase{Waveform::Triangle, 1760.0}),
+                         pitchCaseName);
 
 // Share of the energy that lies away from the harmonics of f0: what folded back from above Nyquist.
 double aliasShareDb(Waveform waveform, double f0) {

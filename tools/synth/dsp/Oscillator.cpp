@@ -12,8 +12,9 @@ constexpr double kTwoPi = 6.283185307179586;
 
 Oscillator::Oscillator(double sampleRate, Waveform waveform, double startPhase)
     : rate(sampleRate), waveform(waveform), phase(startPhase - std::floor(startPhase)) {
-    // Start the integrated square at the bottom of its swing so the triangle has no offset.
-    integrator = -1.0;
+    // Start the integrated square where a centred triangle is at this phase, so it has no offset to leak
+    // away.
+    integrator = phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase;
 }
 
 void Oscillator::setFrequency(double hz) {
@@ -66,8 +67,9 @@ double Oscillator::next() {
         value = pulse();
         break;
     case Waveform::Triangle:
-        // A band-limited square integrated to a triangle; the small leak keeps it centred.
-        integrator = 0.999 * integrator + 4.0 * increment * pulse();
+        // A band-limited square integrated to a triangle; a leak of a few per cent per
+        // period keeps it centred without bending the slopes of low notes.
+        integrator = (1.0 - 0.05 * increment) * integrator + 4.0 * increment * pulse();
         value = integrator;
         break;
     }
