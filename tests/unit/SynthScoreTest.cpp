@@ -153,10 +153,11 @@ TEST_F(ArrangerTest, CuesArePlacedOnTheirBeats) {
 
 TEST_F(ArrangerTest, MistakesInTheScoreAreReportedAndTheRestStillPlays) {
     score.patterns["ok"] = "x...............";
-    score.patterns["broken"] = "x . Q9 .";
+    score.patterns["broken"] = "x . 123456789012 .";
+    score.patterns["typo"] = "x . Q9 .";
     score.sections = {{"a", 0, 1, "C", {{"drum", "ok"}, {"drum", "missing"}, {"nobody", "ok"}}},
                       {"b", 3, 1, "Cmaj13", {{"drum", "ok"}}},
-                      {"c", 4, 1, "C", {{"drum", "broken"}}}};
+                      {"c", 4, 1, "C", {{"drum", "broken"}, {"drum", "typo"}}}};
     score.cues = {{0.0, "nobody"}};
     const std::vector<NoteEvent> notes = arrange();
     EXPECT_EQ(notes.size(), 1u);
