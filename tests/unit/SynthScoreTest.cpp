@@ -161,8 +161,8 @@ TEST_F(ArrangerTest, MistakesInTheScoreAreReportedAndTheRestStillPlays) {
     score.cues = {{0.0, "nobody"}};
     const std::vector<NoteEvent> notes = arrange();
     EXPECT_EQ(notes.size(), 1u);
-    EXPECT_EQ(errors.size(),
-              6u); // missing pattern, unknown instrument, gap before b, bad chord, bad step, bad cue
+    // Missing pattern, unknown instrument, gap before b, bad chord, two bad steps, bad cue.
+    EXPECT_EQ(errors.size(), 7u);
 }
 
 } // namespace

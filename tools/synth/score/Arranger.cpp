@@ -76,7 +76,8 @@ std::vector<Arranger::Step> Arranger::parseSteps(const std::string& pattern, std
         } else if (std::isdigit(static_cast<unsigned char>(token[0]))) {
             const size_t marks = token.find_first_not_of("0123456789");
             const std::string suffix = marks == std::string::npos ? "" : token.substr(marks);
-            if (marks > 2 || suffix.find_first_not_of("^_") != std::string::npos) {
+            const size_t digits = marks == std::string::npos ? token.size() : marks;
+            if (digits > 2 || suffix.find_first_not_of("^_") != std::string::npos) {
                 error = "bad step '" + token + "'";
                 return {};
             }
