@@ -187,6 +187,28 @@ TEST_F(SceneTest, FramesRaiseNoGlErrorAndEndInTheDocumentedState) {
     }
 }
 
+TEST_F(SceneTest, NoNonFiniteValueReachesAnyTarget) {
+    // Moments with zero-size, thin, negative-scale and shrinking lights, both sets and the cuts between them.
+    for (double t : {0.1, 0.33, 13.3845, 33.0, 38.0, 61.0, 69.999, 70.001, 76.0, 96.0, 140.0}) {
+        frame(t);
+        std::vector<std::pair<std::string, GLuint>> images = {
+            {"position", scene->getGBuffer().positionTexture()},
+            {"normal", scene->getGBuffer().normalTexture()},
+            {"light space", scene->getGBuffer().lightSpacePositionTexture()}};
+        for (const char* target : {"ssao", "ssaoBlur", "lighting", "tonemap", "chromatic", "grain"}) {
+            images.emplace_back(target, scene->getTarget(target).colorTexture());
+        }
+        images.emplace_back("bloom", scene->getBloom()->bloomTexture());
+        for (const auto& [name, texture] : images) {
+            for (const glm::vec4& texel : ev::test::readTextureRgba(texture)) {
+                ASSERT_TRUE(std::isfinite(texel.r) && std::isfinite(texel.g) && std::isfinite(texel.b) &&
+                            std::isfinite(texel.a))
+                    << name << " at " << t << " s";
+            }
+        }
+    }
+}
+
 TEST_F(SceneTest, BarsStayBlackAndThePictureInsideIsLit) {
     frame(12.0);
     const std::vector<unsigned char> pixels = windowPixels();
