@@ -60,7 +60,7 @@ protected:
         return out.empty() ? std::string() : out.front();
     }
 
-    XvfbServer x{800, 600};
+    XvfbServer x{320, 240}; // the window covers the screen: a small one keeps software frames quick
     std::vector<std::string> env;
     std::unique_ptr<ChildProcess> demo;
 };
@@ -71,8 +71,13 @@ TEST_F(DemoProgram, ClosingTheWindowEndsWithTheShutdownLinesAndStatusZero) {
     const std::regex format(R"(Ember Vale \| FPS: [0-9]+ \| ([0-9]+\.[0-9]{6}|inf)ms \| [0-9]+\.[0-9]{6})");
     const std::string first = title(id);
     EXPECT_TRUE(std::regex_match(first, format)) << first;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const std::string later = title(id);
+    // A software-rendered frame can take a while on a busy machine: wait for the next one.
+    std::string later = first;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (later == first && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        later = title(id);
+    }
     EXPECT_TRUE(std::regex_match(later, format)) << later;
     EXPECT_NE(first, later) << "the title is refreshed every frame";
 
