@@ -159,11 +159,12 @@ void HallSet::monolith(MeshBuilder& stone, MeshBuilder& plinth) {
     stone.box({x0, kTerraceY + 25, kMonolithBack}, {x1, kTerraceY + 25 + kMonolithHeight, kMonolithFront});
 }
 
-void HallSet::pylons(MeshBuilder& stone, MeshBuilder& steel) {
-    // Two stone pylons with steel caps flank the steps, standing on the terrace.
+void HallSet::pylons(MeshBuilder& stone) {
+    // Two plain stone pylons flank the portal, up into the ceiling. Anything with a top
+    // below the last panel (a cap, a band standing proud) would shade the whole face
+    // beneath it in that panel's straight-down shadow map.
     for (float x : {-850.0f, 550.0f}) {
-        stone.box({x - 60, kTerraceY, -5500}, {x + 60, 1100, -5380});
-        steel.box({x - 80, 1100, -5520}, {x + 80, 1140, -5360});
+        stone.box({x - 60, kTerraceY, -5500}, {x + 60, kCeilingY, -5380});
     }
 }
 
@@ -189,7 +190,7 @@ GenScene HallSet::build() {
     steps(stone);
     portal(stone, steel);
     monolith(monolithStone, stone);
-    pylons(stone, steel);
+    pylons(stone);
 
     for (MeshBuilder* b : {&floor, &concrete, &steel, &stone, &monolithStone, &water}) {
         scene.meshes.push_back(b->take());

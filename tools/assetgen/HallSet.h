@@ -26,7 +26,7 @@ private:
     static void steps(MeshBuilder& stone);
     static void portal(MeshBuilder& stone, MeshBuilder& trim);
     static void monolith(MeshBuilder& stone, MeshBuilder& plinth);
-    static void pylons(MeshBuilder& stone, MeshBuilder& steel);
+    static void pylons(MeshBuilder& stone);
     static void archRing(MeshBuilder& builder, float centreX, float springY, float innerRadius,
                          float outerHalf, bool squareOuter, float z0, float z1, int segments);
 };

@@ -154,8 +154,8 @@ Texel rock(const Noise& nz, float u, float v, float) {
     float height = 8.0f * ridge + 2.5f * strata + 4.0f * lumps + 1.0f * detail - 5.0f * crack;
     float wet = clamp01(smoothstep(0.5f, 0.25f, ridge) + 0.8f * crack);
     float tone = (nz.hashUnit(static_cast<int>(blocks.id % 97u), 0, 5u) - 0.5f) * 0.025f;
-    float c = 0.2f + 0.08f * strata + 0.1f * ridge + 0.04f * detail + 0.03f * lumps + 2.0f * tone;
-    c *= mix(1.0f, 0.7f, wet) * mix(1.0f, 0.5f, crack);
+    float c = 0.2f + 0.035f * strata + 0.12f * ridge + 0.05f * detail + 0.07f * lumps + 2.0f * tone;
+    c *= mix(1.0f, 0.7f, wet) * mix(1.0f, 0.75f, crack);
     float rough = clamp01(0.62f + 0.1f * detail - 0.4f * wet);
     return {c * 1.05f, c, c * 0.93f, rough, height};
 }
@@ -212,9 +212,13 @@ Texel asphalt(const Noise& nz, float u, float v, float) {
 }
 
 Texel water(const Noise& nz, float u, float v, float) {
+    // Murky rather than black: nothing bright lies in its mirror direction from any
+    // of the vale's shots, so without some body colour it would read as a hole.
     float ripple = nz.fbm(u * 10, v * 10, 10, 10, 4) + 0.5f * nz.fbm(u * 3, v * 3, 3, 3, 3);
-    float rough = 0.03f + 0.02f * (ripple * 0.5f + 0.5f);
-    return {0.012f, 0.016f, 0.02f, rough, 1.5f * ripple};
+    float silt = nz.fbm(u * 4 + 2.7f, v * 4, 4, 4, 3);
+    float c = 0.07f + 0.015f * silt;
+    float rough = 0.06f + 0.05f * (ripple * 0.5f + 0.5f);
+    return {c * 0.8f, c, c * 1.1f, rough, 1.5f * ripple};
 }
 
 Texel limestone(const Noise& nz, float u, float v, float px) {
@@ -256,8 +260,8 @@ Texel polishedStone(const Noise& nz, float u, float v, float) {
     float c = 0.028f + 0.008f * cloud + 0.003f * fine;
     c = mix(c, 0.3f, 0.7f * vein);
     float rough = 0.05f + 0.015f * fine + 0.03f * vein;
-    // Polished: the normal map only carries the faintest waviness.
-    return {c, c * 0.98f, c * 1.04f, rough, 0.15f * cloud};
+    // Polished flat: any waviness in the normal map would fray the mirrored panels.
+    return {c, c * 0.98f, c * 1.04f, rough, 0.0f};
 }
 
 Texel poolTile(const Noise& nz, float u, float v, float px) {

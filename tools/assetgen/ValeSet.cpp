@@ -222,7 +222,7 @@ GenScene ValeSet::build() const {
     unsigned steelMat = scene.addMaterial({"Steel", glm::vec3(1.0f), "DarkMetal", 48.0f});
 
     // One mesh per material (the importer would merge them by material anyway).
-    MeshBuilder ground("Ground", groundMat, 500.0f), rock("Rock", rockMat, 700.0f);
+    MeshBuilder ground("Ground", groundMat, 500.0f), rock("Rock", rockMat, 1200.0f);
     MeshBuilder asphalt("Road", roadMat, 500.0f), lake("Lake", lakeMat, 600.0f);
     MeshBuilder steel("Steel", steelMat, 300.0f);
 
