@@ -96,10 +96,10 @@ bool CaptureSession::run(FrameSink& sink, ProgressBar& progress, std::string& er
         times.finish = secondsSince(start);
     }
     if (!ok) {
+        sink.abandon(); // may add what became of the encoder to its error
         if (error.empty()) {
             error = sink.error();
         }
-        sink.abandon();
     }
     return ok;
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <iterator>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +15,6 @@ namespace {
 struct Child {
     std::atomic<pid_t> pid{0};
     int stopSignal = SIGTERM;
-    bool reap = false;
 };
 
 struct File {
@@ -31,23 +31,18 @@ void onSignal(int signal) {
     if (handling.test_and_set()) {
         return; // another thread is already cleaning up and will end the process
     }
-    // Children that write files first (and are waited for), then the files, then the rest.
-    for (Child& child : children) {
-        const pid_t pid = child.pid.load();
-        if (pid > 0 && child.reap) {
-            kill(pid, child.stopSignal);
+    // Newest first: the encoder goes before the X server it may depend on. Each child is
+    // reaped, so that none can still write a file once the files have been removed.
+    for (int i = static_cast<int>(std::size(children)) - 1; i >= 0; --i) {
+        const pid_t pid = children[i].pid.load();
+        if (pid > 0) {
+            kill(pid, children[i].stopSignal);
             waitpid(pid, nullptr, 0);
         }
     }
     for (File& file : files) {
         if (file.used.load()) {
             unlink(file.path);
-        }
-    }
-    for (Child& child : children) {
-        const pid_t pid = child.pid.load();
-        if (pid > 0 && !child.reap) {
-            kill(pid, child.stopSignal);
         }
     }
     _exit(128 + signal);
@@ -69,11 +64,10 @@ void InterruptCleanup::install() {
     (void)installed;
 }
 
-void InterruptCleanup::addChild(pid_t pid, int stopSignal, bool reap) {
+void InterruptCleanup::addChild(pid_t pid, int stopSignal) {
     for (Child& child : children) {
         if (child.pid.load() == 0) {
             child.stopSignal = stopSignal;
-            child.reap = reap;
             child.pid.store(pid);
             return;
         }

@@ -13,9 +13,8 @@ public:
     // Installs the handler for SIGINT and SIGTERM (once; later calls do nothing).
     static void install();
 
-    // A child to stop with `stopSignal`; when `reap` is set the handler also waits
-    // for it (so that it cannot write a file after that file has been removed).
-    static void addChild(pid_t pid, int stopSignal, bool reap);
+    // A child to stop with `stopSignal` and wait for. Children are stopped newest first.
+    static void addChild(pid_t pid, int stopSignal);
     static void removeChild(pid_t pid);
 
     // At most a few files at a time; paths longer than 4095 bytes are not tracked.

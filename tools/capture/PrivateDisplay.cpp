@@ -57,7 +57,7 @@ std::unique_ptr<PrivateDisplay> PrivateDisplay::start(int width, int height, std
         error = "cannot start Xvfb";
         return nullptr;
     }
-    InterruptCleanup::addChild(pid, SIGTERM, false);
+    InterruptCleanup::addChild(pid, SIGTERM);
     const std::string number = readDisplayNumber(fds[0]);
     close(fds[0]);
     if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {

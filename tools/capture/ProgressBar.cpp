@@ -49,10 +49,15 @@ void ProgressBar::update(long done) {
     std::fflush(out);
 }
 
-void ProgressBar::finish(const std::string& summary) {
+void ProgressBar::clear() {
     if (terminal && drawn) {
         std::fprintf(out, "\r\x1b[K");
+        drawn = false;
     }
+}
+
+void ProgressBar::finish(const std::string& summary) {
+    clear();
     std::fprintf(out, "%s\n", summary.c_str());
     std::fflush(out);
 }

@@ -17,6 +17,8 @@ public:
     void update(long done);
     // Clears the bar (on a terminal) and writes `summary` as one line.
     void finish(const std::string& summary);
+    // Clears the bar, for an error message to take its place.
+    void clear();
 
     // The bar's text for `done` frames after `seconds`, without the leading carriage return.
     static std::string render(long done, long total, double seconds);

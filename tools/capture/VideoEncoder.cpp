@@ -83,8 +83,7 @@ bool VideoEncoder::start() {
         fail("cannot start ffmpeg");
         return false;
     }
-    // Reaped by the interrupt handler so that it cannot write the file after it was removed.
-    InterruptCleanup::addChild(pid, SIGKILL, true);
+    InterruptCleanup::addChild(pid, SIGKILL);
     pipeFd = fds[1];
     return true;
 }

@@ -106,18 +106,19 @@ int capture(const CaptureOptions& options) {
         return fail("the ffmpeg program is not installed (Debian package ffmpeg); it encodes the video. "
                     "Give --out a directory to write PNG images instead.");
     }
+    const char* current = std::getenv("DISPLAY");
+    const bool needDisplay = !current || !*current;
+    if (needDisplay && !subprocess::onPath("Xvfb")) {
+        return fail("DISPLAY is not set and Xvfb is not installed (Debian package xvfb): "
+                    "there is nowhere to open the OpenGL context");
+    }
     std::string error;
     if (!prepareOutput(options, error)) {
         return fail(error);
     }
 
     std::unique_ptr<PrivateDisplay> display;
-    const char* current = std::getenv("DISPLAY");
-    if (!current || !*current) {
-        if (!subprocess::onPath("Xvfb")) {
-            return fail("DISPLAY is not set and Xvfb is not installed (Debian package xvfb): "
-                        "there is nowhere to open the OpenGL context");
-        }
+    if (needDisplay) {
         display = PrivateDisplay::start(options.width, options.height, error);
         if (!display) {
             return fail(error);
@@ -136,7 +137,7 @@ int capture(const CaptureOptions& options) {
     {
         CaptureSession session(options, schedule);
         if (!session.run(*sink, progress, error)) {
-            progress.finish("");
+            progress.clear();
             return fail(error);
         }
         progress.finish(summary(options, session.timings(), sink->describe(), display != nullptr));
