@@ -132,6 +132,8 @@ TEST(CaptureToolArguments, BadArgumentsPrintUsageAndExitWithTwo) {
         {{"--from", "-1", "--out", video}, "for --from"},
         {{"--to", "nan", "--out", video}, "for --to"},
         {{"--from", "10", "--to", "5", "--out", video}, "--to must be later than --from"},
+        {{"--from", "1.01", "--to", "1.02", "--out", video}, "no frame of the 30 fps clock"},
+        {{"--to", "1e12", "--out", video}, "for --to"},
         {{"--at", "20,,30", "--out", out}, "for --at"},
         {{"--at", "20", "--out", video}, "give --out a directory"},
         {{"--at", "20", "--from", "1", "--out", out}, "--at cannot be combined"},
@@ -194,13 +196,45 @@ TEST_F(CaptureTool, PngSequenceHoldsEveryFrameOfTheRange) {
     EXPECT_EQ(run.err.find('\r'), std::string::npos);
 
     const std::string stills = dir.file("stills");
-    ASSERT_EQ(capture({"--size", "160x90", "--at", "1.1", "--out", stills}).status, 0);
+    const std::string sheetPath = dir.file("sheet.png");
+    ASSERT_EQ(capture({"--size", "160x90", "--at", "1.1", "--out", stills, "--sheet", sheetPath}).status, 0);
     const auto fromSequence = ev::test::loadPng(sequence + "/frame_00003.png");
     const auto still = ev::test::loadPng(stills + "/1.100.png");
     ASSERT_TRUE(fromSequence && still);
     EXPECT_EQ(fromSequence->width, 160);
     EXPECT_EQ(fromSequence->height, 90);
     EXPECT_TRUE(fromSequence->rgb == still->rgb) << "frame 3 of a range from 1 s is not the frame at 1.1 s";
+
+    // One tile (a frame this small is not scaled down) in an 8-pixel margin, its label
+    // "1.1 s" in white on black in the bottom-left corner, the picture untouched elsewhere.
+    const auto sheet = ev::test::loadPng(sheetPath);
+    ASSERT_TRUE(sheet.has_value());
+    ASSERT_EQ(sheet->width, 160 + 2 * 8);
+    ASSERT_EQ(sheet->height, 90 + 2 * 8);
+    const int labelTop = 90 - 3 - 7 - 2, labelRight = 3 + 5 * 6 - 1 + 2; // "1.1 s": five 5x7 glyphs
+    int white = 0, changed = 0;
+    for (int y = 0; y < 90; ++y) {
+        for (int x = 0; x < 160; ++x) {
+            const unsigned char* tile = sheet->at(8 + x, 8 + y);
+            const bool inLabel = y >= labelTop && x <= labelRight;
+            white += inLabel && tile[0] == 255 && tile[1] == 255 && tile[2] == 255;
+            changed += !inLabel && !std::equal(tile, tile + 3, still->at(x, y));
+        }
+    }
+    EXPECT_GT(white, 20) << "no label";
+    EXPECT_EQ(changed, 0) << "the tile is not the still";
+}
+
+// On a terminal the bar is redrawn in place (carriage returns) with the rate and the time left.
+TEST_F(CaptureTool, ProgressIsRedrawnInPlaceOnATerminal) {
+    std::string command = kCaptureTool + " --size 160x90 --to 1 --out " + dir.file("frames") + " >/dev/null";
+    const auto [status, out] = runCommand({"script", "-qfec", command, "/dev/null"}, 300, env);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_THAT(out, HasSubstr("\r["));
+    EXPECT_THAT(out, HasSubstr("30/30 frames 100.0 %"));
+    EXPECT_THAT(out, HasSubstr("frames/s"));
+    EXPECT_THAT(out, HasSubstr("left"));
+    EXPECT_THAT(out, HasSubstr("ember_vale_capture: 30 frames (160x90, 30 fps)"));
 }
 
 // The soundtrack is cut at the start of the range: a file that is silent for its first

@@ -1,6 +1,8 @@
 // Command line of ember_vale_capture.
 #include "CaptureOptions.h"
 
+#include "FrameSchedule.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -13,6 +15,7 @@ namespace {
 
 constexpr int kMaxSide = 8192;
 constexpr int kMaxFps = 240;
+constexpr double kMaxSeconds = 86400.0; // a day of scene time keeps every step count in range
 const char* const kBuffers[] = {"final", "tonemapped", "diffuse", "normal", "position", "ssao"};
 
 bool parseSeconds(const std::string& text, double& value) {
@@ -22,7 +25,7 @@ bool parseSeconds(const std::string& text, double& value) {
     char* end = nullptr;
     errno = 0;
     value = std::strtod(text.c_str(), &end);
-    return errno == 0 && *end == '\0' && std::isfinite(value) && value >= 0.0;
+    return errno == 0 && *end == '\0' && std::isfinite(value) && value >= 0.0 && value <= kMaxSeconds;
 }
 
 bool parseInt(const std::string& text, int low, int high, int& value) {
@@ -92,6 +95,10 @@ bool validate(CaptureOptions& o, bool rangeGiven, std::string& error) {
     }
     if (o.to <= o.from) {
         error = "--to must be later than --from";
+        return false;
+    }
+    if (FrameSchedule::range(o.fps, o.from, o.to).frameCount() == 0) {
+        error = "no frame of the " + std::to_string(o.fps) + " fps clock lies between --from and --to";
         return false;
     }
     if (video && (o.width % 2 != 0 || o.height % 2 != 0)) {

@@ -115,6 +115,7 @@ bool CaptureSession::renderFrames(FrameWriter& writer, ProgressBar& progress, st
     };
 
     long rendered = 0;
+    progress.begin();
     for (long step = 0; step <= schedule.lastStep() && writerOk; ++step) {
         // Computed from the step, not accumulated, so that no rounding drifts in.
         const double time = schedule.timeOf(step);
@@ -140,7 +141,7 @@ bool CaptureSession::renderFrames(FrameWriter& writer, ProgressBar& progress, st
         hand(std::move(frame));
     }
     times.renderWait = readback.renderWaitSeconds();
-    times.readBack = readback.copySeconds();
+    times.readBack = readback.issueSeconds() + readback.copySeconds();
     times.frames = rendered;
     times.loop = secondsSince(start);
     if (readback.failed()) {

@@ -27,7 +27,7 @@ struct CaptureTimings {
     double loop = 0.0;       // from the first step until the last frame was queued
     double scene = 0.0;      // inside the scene's update and render calls
     double renderWait = 0.0; // waiting for the GL to finish a frame before reading it
-    double readBack = 0.0;   // copying pixels out of the pixel-pack buffers
+    double readBack = 0.0;   // starting reads, copying pixels out of the pixel-pack buffers
     double writerWait = 0.0; // waiting for room in the writer's queue
     double writerBusy = 0.0; // the writer thread inside the sink (overlaps rendering)
     double finish = 0.0;     // after the last frame: draining the queue, completing the output

@@ -42,6 +42,7 @@ std::optional<Frame> PixelReadback::capture(long step, long ordinal) {
     slot.step = step;
     slot.ordinal = ordinal;
 
+    const auto start = std::chrono::steady_clock::now();
     GLint alignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 1); // RGB rows of any width, tightly packed
@@ -54,6 +55,7 @@ std::optional<Frame> PixelReadback::capture(long step, long ordinal) {
     slot.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush(); // the fence must reach the GL before anyone waits on it
     inFlight.push_back(&slot - slots.data());
+    issue += secondsSince(start);
     return done;
 }
 

@@ -26,7 +26,8 @@ public:
     // Finishes the oldest read still in flight; nullopt when none is.
     std::optional<Frame> finishOldest();
 
-    // Seconds spent waiting for the GL to finish frames, and copying pixels out.
+    // Seconds spent starting reads, waiting for the GL to finish frames, and copying pixels out.
+    double issueSeconds() const { return issue; }
     double renderWaitSeconds() const { return renderWait; }
     double copySeconds() const { return copy; }
     // True once a buffer could not be mapped (its frame came back black).
@@ -45,6 +46,7 @@ private:
     std::vector<Slot> slots;
     std::deque<size_t> inFlight; // oldest first
     size_t next = 0;
+    double issue = 0.0;
     double renderWait = 0.0;
     double copy = 0.0;
     bool mapFailed = false;

@@ -34,6 +34,10 @@ std::string ProgressBar::render(long done, long total, double seconds) {
     return line;
 }
 
+void ProgressBar::begin() {
+    start = lastDraw = std::chrono::steady_clock::now();
+}
+
 void ProgressBar::update(long done) {
     if (!terminal) {
         return;

@@ -13,6 +13,8 @@ class ProgressBar {
 public:
     ProgressBar(long total, bool terminal, std::FILE* out = stderr);
 
+    // Starts the clock that the rate and the time left are measured on.
+    void begin();
     // `done` frames of `total` are finished. Redraws at most a few times a second.
     void update(long done);
     // Clears the bar (on a terminal) and writes `summary` as one line.
