@@ -81,7 +81,9 @@ int main(int, char** argv) {
         at10 = t == 10 ? kb : at10;
         at90 = t == kLastSample ? kb : at90;
     }
-    kill(pid, SIGTERM);
+    // SDL's audio start-up turns SIGTERM and SIGINT into quit events that the demo never
+    // reads, so only SIGKILL ends it from outside.
+    kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     std::filesystem::remove(log);
     if (at10 < 0 || at90 < 0) {

@@ -26,20 +26,12 @@ namespace fs = std::filesystem;
 using ev::test::kCaptureTool;
 using ev::test::runCaptureTool;
 using ev::test::runCommand;
+using ev::test::splitLines;
 using ev::test::TempDir;
 using ev::test::ToolRun;
 using testing::HasSubstr;
 
 constexpr const char* kUsage = "usage: ember_vale_capture";
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        out.push_back(line);
-    }
-    return out;
-}
 
 std::vector<std::string> filesIn(const std::string& dir) {
     std::vector<std::string> names;
@@ -191,7 +183,7 @@ TEST_F(CaptureTool, PngSequenceHoldsEveryFrameOfTheRange) {
               (std::vector<std::string>{"frame_00000.png", "frame_00001.png", "frame_00002.png",
                                         "frame_00003.png", "frame_00004.png", "frame_00005.png"}));
     // Standard error is not a terminal here: no bar, only the summary line.
-    EXPECT_EQ(lines(run.err).size(), 1u) << run.err;
+    EXPECT_EQ(splitLines(run.err).size(), 1u) << run.err;
     EXPECT_THAT(run.err, HasSubstr("6 frames (160x90, 30 fps)"));
     EXPECT_EQ(run.err.find('\r'), std::string::npos);
 
@@ -284,7 +276,7 @@ TEST_F(CaptureTool, MissingSoundtrackGivesASilentVideoAndOneWarning) {
     EXPECT_THAT(streams, HasSubstr("codec_type=video"));
     EXPECT_THAT(streams, testing::Not(HasSubstr("codec_type=audio")));
     std::vector<std::string> warnings;
-    for (const std::string& line : lines(run.err)) {
+    for (const std::string& line : splitLines(run.err)) {
         if (line.find("warning") != std::string::npos) {
             warnings.push_back(line);
         }

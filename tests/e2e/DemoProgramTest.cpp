@@ -22,6 +22,7 @@ namespace {
 
 using ev::test::ChildProcess;
 using ev::test::runCommand;
+using ev::test::splitLines;
 using ev::test::XvfbServer;
 
 constexpr double kStartTimeout = 180; // the scene compiles shaders and loads models on a software GL
@@ -29,18 +30,9 @@ constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
 constexpr const char* kSoundtrack = "assets/audio/ember_vale.wav";
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        out.push_back(line);
-    }
-    return out;
-}
-
 std::vector<std::string> infoLines(const std::string& text) {
     std::vector<std::string> out;
-    for (const std::string& line : lines(text)) {
+    for (const std::string& line : splitLines(text)) {
         if (line.rfind("[Ember Vale][INFO]: ", 0) == 0) {
             out.push_back(line.substr(20));
         }
@@ -51,7 +43,7 @@ std::vector<std::string> infoLines(const std::string& text) {
 // The lines the program writes without the log tag (the key handler's rotations).
 std::vector<std::string> untaggedLines(const std::string& text) {
     std::vector<std::string> out;
-    for (const std::string& line : lines(text)) {
+    for (const std::string& line : splitLines(text)) {
         if (line.rfind("[Ember Vale]", 0) != 0) {
             out.push_back(line);
         }
@@ -116,12 +108,12 @@ protected:
 
     std::string windowId() {
         auto [status, out] = runCommand({"xdotool", "search", "--name", "^Ember Vale"}, 10, env);
-        return status == 0 && !out.empty() ? lines(out).front() : std::string();
+        return status == 0 && !out.empty() ? splitLines(out).front() : std::string();
     }
 
     std::string title() {
         const std::vector<std::string> out =
-            lines(runCommand({"xdotool", "getwindowname", id}, 10, env).second);
+            splitLines(runCommand({"xdotool", "getwindowname", id}, 10, env).second);
         return out.empty() ? std::string() : out.front();
     }
 
@@ -186,7 +178,7 @@ TEST_F(DemoProgram, ClosingTheWindowEndsWithTheShutdownLinesAndStatusZero) {
     EXPECT_EQ(
         std::vector<std::string>(info.end() - 3, info.end()),
         (std::vector<std::string>{"Running Application!", "Closing Application", "Application Closed"}));
-    for (const std::string& line : lines(demo->standardOutput())) {
+    for (const std::string& line : splitLines(demo->standardOutput())) {
         EXPECT_THAT(line, testing::MatchesRegex(R"(\[Ember Vale\]\[(INFO|WARN|ERROR|DEBUG)\]: .*)"));
     }
 }
