@@ -124,6 +124,7 @@ protected:
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_THAT(run.err, testing::Not(testing::HasSubstr("Mesa: User error")));
         EXPECT_THAT(run.err, testing::Not(testing::HasSubstr("GL_INVALID")));
+        EXPECT_THAT(run.out, testing::Not(testing::HasSubstr("[ERROR]"))) << "the scene reported an error";
         std::map<std::string, TestImage> images;
         for (const std::string& moment : moments) {
             char name[64];
