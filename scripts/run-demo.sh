@@ -1,11 +1,30 @@
 #!/usr/bin/env bash
-# Runs the demo from the repository root, where it finds assets/.
+# Runs the demo from the repository root, where it finds assets/. Without a display
+# it renders the whole demo offline instead: out/ember_vale.mp4 (640x360, 30 fps, with
+# the soundtrack) and out/contact-sheet.png (twelve key moments, labelled).
 set -euo pipefail
 build_dir=${1:-build}
 cd "$(dirname "$0")/.."
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "No display available (DISPLAY is not set): the demo needs a screen to open its window." >&2
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    exec "$build_dir/ember_vale"
+fi
+
+capture="$build_dir/ember_vale_capture"
+if [ ! -x "$capture" ]; then
+    echo "No display (DISPLAY is not set) and no $capture to render the demo offline." >&2
     exit 1
 fi
-exec "$build_dir/ember_vale"
+
+# The story in twelve frames: the dark opening, the panels switching on, the crane
+# down from panel height, the pan, the side view, the breathing panels, their fade,
+# the flight over the vale, the landing, and the neon sign.
+moments=0.2,5,11,15,20,24,28,45,65,75,85,92
+
+echo "No display: rendering the demo offline into out/ (this takes a while on a software renderer)."
+mkdir -p out
+"$capture" --size 640x360 --fps 30 --out out/ember_vale.mp4
+"$capture" --size 640x360 --fps 30 --at "$moments" --out out/moments --sheet out/contact-sheet.png > /dev/null
+echo
+echo "Video:         $PWD/out/ember_vale.mp4"
+echo "Contact sheet: $PWD/out/contact-sheet.png (stills in $PWD/out/moments/)"

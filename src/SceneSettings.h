@@ -15,12 +15,12 @@ public:
     std::string outputBuffer;
     // The defaults equal the values of the shipped assets/settings.ini (world units are
     // centimetres: the SSAO radius and bias are lengths in view space).
-    float exposure = 1.0f;
+    float exposure = 40.0f;
     float specularStrength = 1.0f;
     float roughnessStrength = 1.0f;
     float bloomStrength = 0.04f;
-    float dirtMaskIntensity = 0.5f;
-    float ssaoRadius = 40.0f;
+    float dirtMaskIntensity = 0.35f;
+    float ssaoRadius = 60.0f;
     float ssaoBias = 2.0f;
     float ssaoMagnitude = 1.0f;
     float ssaoContrast = 1.0f;

@@ -6,7 +6,7 @@ out vec4 FragColor;
 
 uniform vec3 lightColor;
 
-const float kGlow = 8.0;
+const float kGlow = 0.5;
 
 void main() {
     FragColor = vec4(max(lightColor, vec3(0.0)) / 255.0 * kGlow, 1.0);

@@ -10,7 +10,7 @@ struct Material {
 uniform Material material;
 layout(location = 1) uniform vec3 tint;
 
-const float kGlow = 6.0;
+const float kGlow = 0.15;
 
 void main() {
     FragColor = vec4(max(material.diffuseColor * tint, vec3(0.0)) * kGlow, 1.0);

@@ -18,6 +18,8 @@ constexpr Uint16 kFormat = AUDIO_S16SYS;
 } // namespace
 
 SoundEngine* SoundEngine::create() {
+    // SDL would otherwise turn Ctrl-C and SIGTERM into quit events that nothing here reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log::warn("No audio (", SDL_GetError(), "): running without sound");
         return nullptr;

@@ -1,12 +1,19 @@
 // The real demo program watched from outside, on a private X server: its console
-// lines, its window title, and how it ends (window closed, Escape released).
+// lines, its window title, its keys, a resize, its sound on SDL's disk driver, GL
+// errors under MESA_DEBUG, and how it ends (window closed, Escape released).
 #include "support/ChildProcess.h"
+#include "support/TestFiles.h"
+#include "support/TestImage.h"
 #include "support/XvfbServer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -15,22 +22,17 @@ namespace {
 
 using ev::test::ChildProcess;
 using ev::test::runCommand;
+using ev::test::splitLines;
 using ev::test::XvfbServer;
 
 constexpr double kStartTimeout = 180; // the scene compiles shaders and loads models on a software GL
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        out.push_back(line);
-    }
-    return out;
-}
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
+constexpr const char* kSoundtrack = "assets/audio/ember_vale.wav";
 
 std::vector<std::string> infoLines(const std::string& text) {
     std::vector<std::string> out;
-    for (const std::string& line : lines(text)) {
+    for (const std::string& line : splitLines(text)) {
         if (line.rfind("[Ember Vale][INFO]: ", 0) == 0) {
             out.push_back(line.substr(20));
         }
@@ -38,49 +40,136 @@ std::vector<std::string> infoLines(const std::string& text) {
     return out;
 }
 
+// The lines the program writes without the log tag (the key handler's rotations).
+std::vector<std::string> untaggedLines(const std::string& text) {
+    std::vector<std::string> out;
+    for (const std::string& line : splitLines(text)) {
+        if (line.rfind("[Ember Vale]", 0) != 0) {
+            out.push_back(line);
+        }
+    }
+    return out;
+}
+
+struct Wav {
+    bool matchesDevice = false; // 16-bit PCM, stereo, 44.1 kHz: what the engine mixes
+    std::vector<int16_t> samples;
+};
+
+// Walks the RIFF chunks of a WAV file for its format and its sample data.
+std::optional<Wav> readWav(const std::string& path) {
+    const std::string file = ev::test::readFile(path);
+    if (file.size() < 12 || file.compare(0, 4, "RIFF") != 0 || file.compare(8, 4, "WAVE") != 0) {
+        return std::nullopt;
+    }
+    auto u16 = [&](size_t at) {
+        return uint32_t(uint8_t(file[at])) | uint32_t(uint8_t(file[at + 1])) << 8;
+    };
+    auto u32 = [&](size_t at) {
+        return u16(at) | u16(at + 2) << 16;
+    };
+    Wav wav;
+    bool haveData = false;
+    for (size_t at = 12; at + 8 <= file.size();) {
+        const std::string id = file.substr(at, 4);
+        const size_t size = std::min<size_t>(u32(at + 4), file.size() - at - 8);
+        if (id == "fmt " && size >= 16) {
+            wav.matchesDevice =
+                u16(at + 8) == 1 && u16(at + 10) == 2 && u32(at + 12) == 44100 && u16(at + 22) == 16;
+        } else if (id == "data") {
+            wav.samples.resize(size / 2);
+            std::memcpy(wav.samples.data(), file.data() + at + 8, wav.samples.size() * 2);
+            haveData = true;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return haveData ? std::optional<Wav>(wav) : std::nullopt;
+}
+
+void sleepSeconds(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
 class DemoProgram : public testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(x.display().empty()) << "could not start Xvfb";
+    void SetUp() override { ASSERT_FALSE(x.display().empty()) << "could not start Xvfb"; }
+
+    // Starts the demo with extra environment entries and waits until its loop runs.
+    void launch(std::vector<std::string> extra = {}) {
         env = x.environment();
         env.push_back("SDL_AUDIODRIVER=dummy");
+        env.insert(env.end(), extra.begin(), extra.end());
         demo = std::make_unique<ChildProcess>(std::vector<std::string>{EV_BINARY_DIR "/ember_vale"}, env);
         ASSERT_TRUE(demo->waitForOutput("Running Application!", kStartTimeout))
             << demo->standardOutput() << demo->standardError();
+        id = windowId();
+        ASSERT_FALSE(id.empty()) << "no window titled Ember Vale";
     }
 
     std::string windowId() {
         auto [status, out] = runCommand({"xdotool", "search", "--name", "^Ember Vale"}, 10, env);
-        return status == 0 && !out.empty() ? lines(out).front() : std::string();
+        return status == 0 && !out.empty() ? splitLines(out).front() : std::string();
     }
 
-    std::string title(const std::string& id) {
+    std::string title() {
         const std::vector<std::string> out =
-            lines(runCommand({"xdotool", "getwindowname", id}, 10, env).second);
+            splitLines(runCommand({"xdotool", "getwindowname", id}, 10, env).second);
         return out.empty() ? std::string() : out.front();
     }
 
-    XvfbServer x{800, 600};
+    // Seconds since the scene started, from the title's last field; -1 when unreadable.
+    double titleSeconds() {
+        const std::string text = title();
+        const size_t bar = text.rfind("| ");
+        return bar == std::string::npos ? -1.0 : std::atof(text.c_str() + bar + 2);
+    }
+
+    void waitForSceneSeconds(double seconds, double timeout = 120) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+        while (titleSeconds() < seconds && std::chrono::steady_clock::now() < end && demo->running()) {
+            sleepSeconds(0.2);
+        }
+        ASSERT_GE(titleSeconds(), seconds) << "the scene clock did not advance: " << title();
+    }
+
+    void key(const std::string& action, const std::string& name) {
+        EXPECT_EQ(runCommand({"xdotool", action, "--window", id, name}, 10, env).first, 0);
+    }
+
+    // Closes the window and expects the shutdown lines and status 0.
+    void closeCleanly() {
+        EXPECT_EQ(runCommand({EV_BINARY_DIR "/ev_xclose", "Ember Vale"}, 10, env).first, 0);
+        const std::optional<int> status = demo->wait(60);
+        ASSERT_TRUE(status.has_value()) << "the program did not end after its window was closed";
+        EXPECT_EQ(*status, 0);
+        const std::vector<std::string> info = infoLines(demo->standardOutput());
+        ASSERT_GE(info.size(), 2u);
+        EXPECT_EQ(std::vector<std::string>(info.end() - 2, info.end()),
+                  (std::vector<std::string>{"Closing Application", "Application Closed"}));
+    }
+
+    XvfbServer x{kScreenWidth, kScreenHeight};
     std::vector<std::string> env;
     std::unique_ptr<ChildProcess> demo;
+    std::string id;
 };
 
 TEST_F(DemoProgram, ClosingTheWindowEndsWithTheShutdownLinesAndStatusZero) {
-    const std::string id = windowId();
-    ASSERT_FALSE(id.empty());
+    launch();
     const std::regex format(R"(Ember Vale \| FPS: [0-9]+ \| ([0-9]+\.[0-9]{6}|inf)ms \| [0-9]+\.[0-9]{6})");
-    const std::string first = title(id);
+    const std::string first = title();
     EXPECT_TRUE(std::regex_match(first, format)) << first;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const std::string later = title(id);
+    // Refreshed every frame; a frame of a software renderer on a busy machine can take seconds.
+    std::string later = first;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (later == first && std::chrono::steady_clock::now() < end) {
+        sleepSeconds(0.5);
+        later = title();
+    }
     EXPECT_TRUE(std::regex_match(later, format)) << later;
     EXPECT_NE(first, later) << "the title is refreshed every frame";
 
-    EXPECT_EQ(runCommand({EV_BINARY_DIR "/ev_xclose", "Ember Vale"}, 10, env).first, 0);
-    const std::optional<int> status = demo->wait(60);
-    ASSERT_TRUE(status.has_value()) << "the program did not end after its window was closed";
-    EXPECT_EQ(*status, 0);
-
+    closeCleanly();
     const std::vector<std::string> info = infoLines(demo->standardOutput());
     ASSERT_GE(info.size(), 6u);
     EXPECT_EQ(std::vector<std::string>(info.begin(), info.begin() + 3),
@@ -89,19 +178,122 @@ TEST_F(DemoProgram, ClosingTheWindowEndsWithTheShutdownLinesAndStatusZero) {
     EXPECT_EQ(
         std::vector<std::string>(info.end() - 3, info.end()),
         (std::vector<std::string>{"Running Application!", "Closing Application", "Application Closed"}));
-    for (const std::string& line : lines(demo->standardOutput())) {
+    for (const std::string& line : splitLines(demo->standardOutput())) {
         EXPECT_THAT(line, testing::MatchesRegex(R"(\[Ember Vale\]\[(INFO|WARN|ERROR|DEBUG)\]: .*)"));
     }
 }
 
 TEST_F(DemoProgram, ReleasingEscapeEndsAtOnceWithStatusZero) {
-    const std::string id = windowId();
-    ASSERT_FALSE(id.empty());
-    runCommand({"xdotool", "key", "--window", id, "Escape"}, 10, env);
+    launch();
+    key("key", "Escape");
     const std::optional<int> status = demo->wait(30);
     ASSERT_TRUE(status.has_value()) << "the program did not end on Escape";
     EXPECT_EQ(*status, 0);
     EXPECT_THAT(demo->standardOutput(), testing::Not(testing::HasSubstr("Closing Application")));
+}
+
+TEST_F(DemoProgram, RotationKeysTurnTheStartOrientationOnRelease) {
+    launch();
+    key("keydown", "d");
+    sleepSeconds(1.0);
+    EXPECT_THAT(untaggedLines(demo->standardOutput()), testing::IsEmpty()) << "a press alone does nothing";
+    key("keyup", "d");
+    ASSERT_TRUE(demo->waitForOutput("10,0, 0\n", 30)) << demo->standardOutput();
+    key("key", "a");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (untaggedLines(demo->standardOutput()).size() < 2 && std::chrono::steady_clock::now() < end) {
+        sleepSeconds(0.1);
+    }
+    EXPECT_EQ(untaggedLines(demo->standardOutput()), (std::vector<std::string>{"10,0, 0", "0,0, 0"}));
+    closeCleanly();
+}
+
+// The window shrinks under the running program: it goes on drawing into the new size
+// (with the bars it computed at start-up), answers keys and closes cleanly.
+TEST_F(DemoProgram, ResizedWindowKeepsRunning) {
+    launch();
+    const int bar = kScreenHeight / 10; // letterbox height fixed at start-up
+    ASSERT_EQ(runCommand({"xdotool", "windowsize", id, "500", "300"}, 10, env).first, 0);
+
+    // Wait for a frame drawn at the new size: bars of the old height, picture in between.
+    const auto bandShown = [&](const ev::test::TestImage& image) {
+        auto lit = [&](int y) {
+            int count = 0;
+            for (int x = 0; x < image.width; ++x) {
+                count += image.at(x, y)[0] + image.at(x, y)[1] + image.at(x, y)[2] > 0;
+            }
+            return count;
+        };
+        return lit(bar) > image.width / 10 && lit(image.height - bar - 1) > image.width / 10;
+    };
+    std::optional<ev::test::TestImage> image;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
+        sleepSeconds(0.5);
+        image = ev::test::grabXWindow(x.display(), std::stoul(id));
+    } while (std::chrono::steady_clock::now() < end &&
+             !(image && image->width == 500 && image->height == 300 && bandShown(*image)));
+    ASSERT_TRUE(image.has_value());
+    ASSERT_EQ(image->width, 500);
+    ASSERT_EQ(image->height, 300);
+    EXPECT_TRUE(bandShown(*image)) << "no picture between the bars after the resize";
+    for (int y : {0, bar - 1, image->height - bar, image->height - 1}) {
+        for (int x = 0; x < image->width; ++x) {
+            ASSERT_EQ(image->at(x, y)[0] | image->at(x, y)[1] | image->at(x, y)[2], 0)
+                << "bar pixel (" << x << ", " << y << ") is not black";
+        }
+    }
+
+    const double before = titleSeconds();
+    sleepSeconds(1.0);
+    EXPECT_GT(titleSeconds(), before) << "the frame loop stopped after the resize";
+    key("key", "d");
+    EXPECT_TRUE(demo->waitForOutput("10,0, 0\n", 30)) << "no answer to a key after the resize";
+    closeCleanly();
+}
+
+// The soundtrack, played by the scene at start-up, reaches the audio device unchanged:
+// SDL's disk driver records what the engine mixes.
+TEST_F(DemoProgram, SoundtrackReachesTheAudioDevice) {
+    if (!std::filesystem::exists(kSoundtrack)) {
+        GTEST_SKIP() << "no soundtrack at " << kSoundtrack << " (the build generates it): nothing to play";
+    }
+    ev::test::TempDir dir("ev-disk-audio");
+    const std::string recording = dir.file("device.raw");
+    launch({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + recording});
+    sleepSeconds(3.0);
+    closeCleanly();
+
+    // The engine mixes 44.1 kHz 16-bit stereo; with one voice it passes the file's samples through.
+    const std::string raw = ev::test::readFile(recording);
+    std::vector<int16_t> heard(raw.size() / 2);
+    std::memcpy(heard.data(), raw.data(), heard.size() * 2);
+    ASSERT_GE(heard.size(), 44100u) << "less than half a second of sound reached the device";
+    const auto firstSound = std::find_if(heard.begin(), heard.end(), [](int16_t s) { return s != 0; });
+    ASSERT_NE(firstSound, heard.end()) << "only silence reached the device";
+
+    const std::optional<Wav> wav = readWav(kSoundtrack);
+    ASSERT_TRUE(wav.has_value()) << kSoundtrack << " is not a WAV file";
+    if (!wav->matchesDevice) {
+        return; // the engine converted it: sample-exact comparison does not apply
+    }
+    const auto firstInFile =
+        std::find_if(wav->samples.begin(), wav->samples.end(), [](int16_t s) { return s != 0; });
+    const size_t compared = std::min<size_t>({static_cast<size_t>(heard.end() - firstSound),
+                                              static_cast<size_t>(wav->samples.end() - firstInFile), 44100});
+    EXPECT_GT(compared, 10000u);
+    EXPECT_TRUE(std::equal(firstSound, firstSound + compared, firstInFile))
+        << "the device did not receive the soundtrack's samples";
+}
+
+TEST_F(DemoProgram, RunsWithoutGlErrorsUnderMesaDebug) {
+    launch({"MESA_DEBUG=1"});
+    waitForSceneSeconds(3.0);
+    closeCleanly();
+    const std::string errors = demo->standardError();
+    EXPECT_THAT(errors, testing::Not(testing::HasSubstr("Mesa: User error")));
+    EXPECT_THAT(errors, testing::Not(testing::HasSubstr("GL_INVALID")));
+    EXPECT_THAT(demo->standardOutput(), testing::Not(testing::HasSubstr("OpenGL error")));
 }
 
 } // namespace

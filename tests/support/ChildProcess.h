@@ -47,5 +47,7 @@ std::pair<int, std::string> runCommand(const std::vector<std::string>& argv, dou
 // A fresh, empty directory under the system's temporary directory.
 std::string makeTempDir(const std::string& prefix);
 std::string readFile(const std::string& path);
+// The lines of a program's output, without their line ends.
+std::vector<std::string> splitLines(const std::string& text);
 
 } // namespace ev::test

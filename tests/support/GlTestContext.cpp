@@ -24,12 +24,15 @@ void GLAPIENTRY onDebugMessage(GLenum, GLenum type, GLuint id, GLenum, GLsizei, 
 }
 } // namespace
 
-app::Window& glWindow() {
-    static std::unique_ptr<app::Window> window = [] {
+std::shared_ptr<app::Window> sharedGlWindow() {
+    static std::shared_ptr<app::Window> window = [] {
+        // Say why when no context can be made; GLFW is silent by default.
+        glfwSetErrorCallback(
+            [](int code, const char* text) { std::fprintf(stderr, "GLFW error 0x%x: %s\n", code, text); });
         app::WindowOptions options;
         options.fullscreen = false;
         options.visible = false;
-        auto w = std::make_unique<app::Window>(256, 256, "ember-vale-tests", options);
+        auto w = std::make_shared<app::Window>(256, 256, "ember-vale-tests", options);
         if (w->hasContext()) {
             glEnable(GL_DEBUG_OUTPUT);
             glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
@@ -37,7 +40,11 @@ app::Window& glWindow() {
         }
         return w;
     }();
-    return *window;
+    return window;
+}
+
+app::Window& glWindow() {
+    return *sharedGlWindow();
 }
 
 std::vector<std::string> takeGlErrors() {

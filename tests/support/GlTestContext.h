@@ -8,6 +8,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ namespace ev::test {
 
 // The window (and its context) is created on first use and lives until the process ends.
 app::Window& glWindow();
+// The same window, for code that shares ownership of it (a scene keeps its window).
+std::shared_ptr<app::Window> sharedGlWindow();
 
 // GL errors reported since the last call, as "0x0502: <driver message>" lines.
 std::vector<std::string> takeGlErrors();

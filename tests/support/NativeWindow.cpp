@@ -28,7 +28,7 @@ void requestClose(GLFWwindow* window) {
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, glfwGetX11Window(window), False, NoEventMask, &event);
-    XFlush(display);
+    XSync(display, False); // the event is in our queue once the server has answered: the next poll sees it
 }
 
 void sendKey(GLFWwindow* window, unsigned long keysym, bool press) {
@@ -42,7 +42,7 @@ void sendKey(GLFWwindow* window, unsigned long keysym, bool press) {
     event.xkey.same_screen = True;
     event.xkey.keycode = XKeysymToKeycode(display, keysym);
     XSendEvent(display, event.xkey.window, True, press ? KeyPressMask : KeyReleaseMask, &event);
-    XFlush(display);
+    XSync(display, False);
 }
 
 } // namespace ev::test

@@ -100,8 +100,9 @@ const Expected kExpected[] = {
      {{"Floor", "WetConcrete"},
       {"Concrete", "ConcretePanel"},
       {"Steel", "DarkMetal"},
-      {"Monolith", "Rock"},
-      {"PoolWater", "Water"}}},
+      {"Limestone", "Limestone"},
+      {"Monolith", "PolishedStone"},
+      {"PoolWater", "PoolTile"}}},
     {"test3.fbx",
      {{"Ground", "Ground"},
       {"Rock", "Rock"},
@@ -446,14 +447,14 @@ TEST(GeneratedModel, ValeHoldsTheWhitePanelsAndLiesBelowTheLandings) {
     EXPECT_GT(groundBelow(-1000.0f, -8000.0f), 1500.0f) << "ridges to the north";
 }
 
-// Projects a point for a camera at `eye` looking along `forward` (no roll, 45 degree
-// vertical field of view, 16:9) into normalised device coordinates.
-glm::vec2 project(const glm::vec3& eye, const glm::vec3& forward, const glm::vec3& p) {
+// Projects a point for a camera at `eye` looking along `forward` (no roll, 16:9, the
+// given vertical field of view in degrees) into normalised device coordinates.
+glm::vec2 project(const glm::vec3& eye, const glm::vec3& forward, const glm::vec3& p, float fov = 45.0f) {
     glm::vec3 right = glm::normalize(glm::cross(forward, glm::vec3(0, 1, 0)));
     glm::vec3 up = glm::cross(right, forward);
     glm::vec3 d = p - eye;
     float depth = glm::dot(d, forward);
-    float t = std::tan(glm::radians(22.5f));
+    float t = std::tan(glm::radians(0.5f * fov));
     return {glm::dot(d, right) / (depth * t * 16.0f / 9.0f), glm::dot(d, up) / (depth * t)};
 }
 
@@ -461,17 +462,20 @@ TEST(GeneratedModel, SignIsFramedByTheLastShotAndSeenFromTheDescent) {
     const Model& sign = model("neonsign.fbx");
     ASSERT_NE(sign.scene, nullptr);
     glm::vec3 lo = bounds(sign, false), hi = bounds(sign, true);
-    EXPECT_GT(hi.y - lo.y, 250.0f);
-    EXPECT_NEAR(lo.y, 300.0f, 20.0f);
+    EXPECT_GT(hi.y - lo.y, 450.0f) << "two lines of letters, each at least 200 high";
+    EXPECT_GT(lo.y, 200.0f) << "standing well above the road (y 50)";
     std::vector<glm::vec3> corners;
     for (int i = 0; i < 8; ++i) {
         corners.push_back({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
     }
+    // Inside the frame with a margin for the glow around the tubes, from one end of
+    // the truck to the other.
+    constexpr float kMargin = 0.8f;
     for (double t : {88.001, 91.0, 94.0, 97.0, 100.0}) {
         for (const glm::vec3& c : corners) {
             glm::vec2 ndc = project(cameraAt(t), {0, 0, -1}, c);
-            EXPECT_LE(std::fabs(ndc.x), 1.0f) << "t " << t;
-            EXPECT_LE(std::fabs(ndc.y), 1.0f) << "t " << t;
+            EXPECT_LE(std::fabs(ndc.x), kMargin) << "t " << t;
+            EXPECT_LE(std::fabs(ndc.y), kMargin) << "t " << t;
         }
     }
     glm::vec3 descent(-0.8660254f, 0.0f, -0.5f); // yaw 60 degrees
@@ -481,6 +485,116 @@ TEST(GeneratedModel, SignIsFramedByTheLastShotAndSeenFromTheDescent) {
         seen += std::fabs(ndc.x) < 1.0f && std::fabs(ndc.y) < 1.0f;
     }
     EXPECT_GE(seen, 4) << "half-second samples of the descent that show the sign";
+}
+
+const glm::vec3 kHeroCamera(-150.0f, 50.0f, -4527.847f); // 31-70 s, looking -z, field of view 90 -> 45
+
+glm::vec3 meshBound(const Model& m, const std::string& material, bool max) {
+    glm::vec3 b(max ? -1e9f : 1e9f);
+    const aiMesh* mesh = m.mesh(material);
+    for (const Triangle& t : mesh ? m.triangles(mesh) : std::vector<Triangle>{}) {
+        b = max ? glm::max(b, t.hi()) : glm::min(b, t.lo());
+    }
+    return b;
+}
+
+// The last panel (z -4493) is the only light near the far end during the long fixed
+// shot, so the far-end forms stand close under it rather than out at the back wall.
+TEST(GeneratedModel, FarEndStandsUnderTheLastPanel) {
+    const Model& hall = model("test2.fbx");
+    ASSERT_NE(hall.scene, nullptr);
+    for (const char* material : {"Limestone", "Monolith", "PoolWater"}) {
+        ASSERT_NE(hall.mesh(material), nullptr) << material;
+        glm::vec3 lo = meshBound(hall, material, false), hi = meshBound(hall, material, true);
+        EXPECT_GE(lo.z, -5800.0f) << material;
+        EXPECT_LE(hi.z, -4600.0f) << material;
+    }
+}
+
+// The monolith's polished face turns to the hero camera: the mirror images of all four
+// panels behind the camera land on it, inside the frame at the shot's widest field of
+// view, and those of the three far panels still at its narrowest.
+TEST(GeneratedModel, MonolithMirrorsThePanelsIntoTheHeroShot) {
+    const Model& hall = model("test2.fbx");
+    ASSERT_NE(hall.scene, nullptr);
+    ASSERT_NE(hall.mesh("Monolith"), nullptr);
+    glm::vec3 lo = meshBound(hall, "Monolith", false), hi = meshBound(hall, "Monolith", true);
+    const float face = hi.z;
+    ASSERT_LT(face, kHeroCamera.z - 300.0f);
+    int inNarrowView = 0;
+    for (float z : {-796.9925f, -2762.1465f, -3256.0345f, -4492.8255f}) {
+        glm::vec3 panel(-171.3f, 1176.0f, z);
+        glm::vec3 image(panel.x, panel.y, 2.0f * face - panel.z); // mirrored in the face's plane
+        glm::vec3 hit = glm::mix(kHeroCamera, image, (face - kHeroCamera.z) / (image.z - kHeroCamera.z));
+        EXPECT_TRUE(hit.x > lo.x && hit.x < hi.x && hit.y > lo.y && hit.y < hi.y)
+            << "panel at z " << z << " reflects at (" << hit.x << ", " << hit.y << ")";
+        glm::vec2 wide = project(kHeroCamera, {0, 0, -1}, hit, 90.0f);
+        EXPECT_LT(std::max(std::fabs(wide.x), std::fabs(wide.y)), 1.0f) << "panel at z " << z;
+        glm::vec2 narrow = project(kHeroCamera, {0, 0, -1}, hit, 45.0f);
+        inNarrowView += std::max(std::fabs(narrow.x), std::fabs(narrow.y)) < 1.0f;
+    }
+    EXPECT_GE(inNarrowView, 3);
+}
+
+// The aerial shot (70-75 s) looks level from y 3550-3620: the peaks must rise above
+// that eye line across the view, or half the frame is empty night.
+TEST(GeneratedModel, ValePeaksFillTheAerialHorizon) {
+    const Model& vale = model("test3.fbx");
+    ASSERT_NE(vale.scene, nullptr);
+    const glm::vec3 forward(-0.8660254f, 0.0f, -0.5f);
+    const glm::vec3 right = glm::normalize(glm::cross(forward, glm::vec3(0, 1, 0)));
+    const float halfWidth = std::atan(std::tan(glm::radians(22.5f)) * 16.0f / 9.0f);
+    for (double t : {70.001, 75.0}) {
+        glm::vec3 eye = cameraAt(t);
+        constexpr int kBins = 24;
+        std::vector<float> highest(kBins, -1.0f); // largest elevation (rise over distance) per heading
+        for (const Triangle& tri : vale.allTriangles()) {
+            for (const glm::vec3& p : {tri.a, tri.b, tri.c}) {
+                glm::vec3 d = p - eye;
+                float ahead = glm::dot(d, forward);
+                if (ahead <= 0.0f) {
+                    continue;
+                }
+                float heading = std::atan2(glm::dot(d, right), ahead);
+                int bin = static_cast<int>((heading + halfWidth) / (2.0f * halfWidth) * kBins);
+                if (bin >= 0 && bin < kBins) {
+                    float distance = std::hypot(d.x, d.z);
+                    highest[bin] = std::max(highest[bin], d.y / distance);
+                }
+            }
+        }
+        int filled =
+            static_cast<int>(std::count_if(highest.begin(), highest.end(), [](float e) { return e > 0.0f; }));
+        EXPECT_GE(filled, kBins * 3 / 4) << "headings with rock above the eye line at t " << t;
+    }
+}
+
+// Cliffs take their texture along the axis they face, so no rock triangle has its
+// texture smeared: texture area per world area stays within a factor two across them.
+TEST(GeneratedModel, RockTextureIsNotSmearedOnCliffs) {
+    const Model& vale = model("test3.fbx");
+    ASSERT_NE(vale.scene, nullptr);
+    const aiMesh* rock = vale.mesh("Rock");
+    ASSERT_NE(rock, nullptr);
+    float lowest = 1e9f, highest = 0.0f;
+    for (unsigned f = 0; f < rock->mNumFaces; ++f) {
+        const unsigned* ix = rock->mFaces[f].mIndices;
+        auto p = [&](int k) {
+            return glm::vec3(rock->mVertices[ix[k]].x, rock->mVertices[ix[k]].y, rock->mVertices[ix[k]].z);
+        };
+        auto uv = [&](int k) {
+            return glm::vec2(rock->mTextureCoords[0][ix[k]].x, rock->mTextureCoords[0][ix[k]].y);
+        };
+        float world = glm::length(glm::cross(p(1) - p(0), p(2) - p(0)));
+        glm::vec2 e1 = uv(1) - uv(0), e2 = uv(2) - uv(0);
+        float texture = std::fabs(e1.x * e2.y - e1.y * e2.x);
+        if (world > 1.0f) {
+            lowest = std::min(lowest, texture / world);
+            highest = std::max(highest, texture / world);
+        }
+    }
+    ASSERT_GT(highest, 0.0f);
+    EXPECT_GT(lowest, 0.5f * highest);
 }
 
 } // namespace

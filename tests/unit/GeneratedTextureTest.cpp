@@ -47,7 +47,8 @@ std::vector<std::string> materialSets() {
 
 TEST(GeneratedTexture, EveryBasecolorHasRoughnessAndNormalPartners) {
     std::vector<std::string> sets = materialSets();
-    for (const char* family : {"WetConcrete", "DarkMetal", "Rock", "Ground", "Asphalt"}) {
+    for (const char* family : {"WetConcrete", "DarkMetal", "Rock", "Ground", "Asphalt", "Limestone",
+                               "PolishedStone", "PoolTile"}) {
         EXPECT_NE(std::find(sets.begin(), sets.end(), family), sets.end()) << family;
     }
     for (const std::string& set : sets) {
@@ -152,6 +153,37 @@ TEST(GeneratedTexture, WetFloorHasMirrorPuddlesAndRougherConcrete) {
     EXPECT_GT(glossy / count, 0.08) << "puddles";
     EXPECT_LT(glossy / count, 0.6);
     EXPECT_GT(matte / count, 0.2) << "dry concrete between the puddles";
+}
+
+// Mean of one channel over the image, as a linear value (base colours decoded from sRGB).
+double meanLinear(const Pixels& p, bool srgb) {
+    double sum = 0;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            double v = p.at(x, y, 1) / 255.0;
+            sum += srgb ? std::pow(v, 2.2) : v;
+        }
+    }
+    return sum / (static_cast<double>(p.width) * p.height);
+}
+
+// The hall's far end is lit only by the weakest panel: its stone has to be pale to
+// read, and the monolith polished all over to mirror the panels behind the camera.
+TEST(GeneratedTexture, FarEndStoneIsPaleAndTheMonolithPolished) {
+    Pixels limestone(kDir + "Limestone_basecolor.png");
+    Pixels concrete(kDir + "ConcretePanel_basecolor.png");
+    Pixels polished(kDir + "PolishedStone_roughness.png");
+    ASSERT_TRUE(limestone.loaded() && concrete.loaded() && polished.loaded());
+    EXPECT_GT(meanLinear(limestone, true), 0.35);
+    EXPECT_GT(meanLinear(limestone, true), 1.5 * meanLinear(concrete, true)) << "paler than the hall walls";
+    int rough = 0;
+    for (int y = 0; y < polished.height; ++y) {
+        for (int x = 0; x < polished.width; ++x) {
+            rough += polished.at(x, y, 0) > 0.12 * 255;
+        }
+    }
+    EXPECT_EQ(rough, 0) << "texels of the monolith too rough to mirror";
+    EXPECT_LT(meanLinear(polished, false), 0.09);
 }
 
 TEST(GeneratedTexture, WhiteIsPureWhite) {

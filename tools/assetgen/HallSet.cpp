@@ -16,21 +16,29 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kShell = 60.0f; // thickness of walls, floor and ceiling slabs
 
-// Column rows stand every 500 units from near the entrance to just before the steps.
+// Column rows stand every 500 units from near the entrance to the pool.
 constexpr float kColumnFirstZ = 500.0f;
-constexpr float kColumnLastZ = -5500.0f;
+constexpr float kColumnLastZ = -5000.0f;
 constexpr float kColumnStep = 500.0f;
 constexpr float kLeftColumnX = -1180.0f;
 constexpr float kRightColumnX = 520.0f;
 constexpr float kRibBottom = 1380.0f;
 
-// The far end: pool, steps, portal wall, monolith.
-constexpr float kPoolMinX = -800.0f, kPoolMaxX = 400.0f, kPoolNearZ = -4750.0f, kPoolFarZ = -5450.0f;
-constexpr float kStepsNearZ = -5560.0f, kStepRise = 30.0f, kStepRun = 60.0f;
-constexpr int kStepCount = 5;
-constexpr float kPortalFront = -5950.0f, kPortalBack = -6100.0f;
-constexpr float kPortalCentreX = -150.0f, kPortalSpring = 600.0f, kPortalRadius = 350.0f,
-                kPortalOuter = 520.0f;
+// The far end sits under the last panel, which is the only light there during the
+// long fixed shot from z -4528: pool, steps, a terrace with the monolith, and the
+// portal wall closing the hall behind them.
+constexpr float kPoolMinX = -650.0f, kPoolMaxX = 350.0f, kPoolNearZ = -4640.0f, kPoolFarZ = -4980.0f;
+constexpr float kPoolCurb = 40.0f, kPoolCurbHeight = 12.0f, kPoolWaterY = 7.0f;
+constexpr float kStepsNearZ = -5080.0f, kStepRise = 35.0f, kStepRun = 60.0f;
+constexpr float kStepsMinX = -1100.0f, kStepsMaxX = 620.0f;
+constexpr int kStepCount = 4;
+constexpr float kTerraceY = kStepRise * kStepCount;
+constexpr float kPortalFront = -5560.0f, kPortalBack = -5700.0f, kNicheBack = -5760.0f;
+constexpr float kPortalCentreX = -150.0f, kPortalSpring = 650.0f, kPortalRadius = 380.0f,
+                kPortalOuter = 560.0f;
+// The monolith's polished face looks straight back at the camera and the panels.
+constexpr float kMonolithFront = -5380.0f, kMonolithBack = -5460.0f, kMonolithHalfWidth = 130.0f,
+                kMonolithHeight = 720.0f;
 
 std::vector<float> columnRows() {
     std::vector<float> rows;
@@ -82,19 +90,21 @@ void HallSet::hangers(MeshBuilder& steel) {
 }
 
 void HallSet::pool(MeshBuilder& curb, MeshBuilder& water) {
-    const float w = 40.0f, h = 30.0f;
+    const float w = kPoolCurb, h = kPoolCurbHeight;
     curb.box({kPoolMinX, 0, kPoolNearZ - w}, {kPoolMaxX, h, kPoolNearZ});
     curb.box({kPoolMinX, 0, kPoolFarZ}, {kPoolMaxX, h, kPoolFarZ + w});
     curb.box({kPoolMinX, 0, kPoolFarZ + w}, {kPoolMinX + w, h, kPoolNearZ - w});
     curb.box({kPoolMaxX - w, 0, kPoolFarZ + w}, {kPoolMaxX, h, kPoolNearZ - w});
-    water.box({kPoolMinX + w, 0, kPoolFarZ + w}, {kPoolMaxX - w, 18.0f, kPoolNearZ - w});
+    water.box({kPoolMinX + w, 0, kPoolFarZ + w}, {kPoolMaxX - w, kPoolWaterY, kPoolNearZ - w});
 }
 
-void HallSet::steps(MeshBuilder& concrete) {
+void HallSet::steps(MeshBuilder& stone) {
+    // Each step a solid block from the floor, so the risers face the camera and the
+    // panel above lights the treads.
     for (int i = 0; i < kStepCount; ++i) {
         float top = kStepRise * static_cast<float>(i + 1);
         float front = kStepsNearZ - kStepRun * static_cast<float>(i);
-        concrete.box({-1000.0f, 0, kFarZ}, {700.0f, top, front});
+        stone.box({kStepsMinX, 0, kPortalFront}, {kStepsMaxX, top, front});
     }
 }
 
@@ -120,24 +130,42 @@ void HallSet::archRing(MeshBuilder& b, float cx, float spring, float inner, floa
     }
 }
 
-void HallSet::portal(MeshBuilder& concrete, MeshBuilder& trim) {
+void HallSet::portal(MeshBuilder& stone, MeshBuilder& trim) {
     const float left = kPortalCentreX - kPortalOuter, right = kPortalCentreX + kPortalOuter;
     const float openLeft = kPortalCentreX - kPortalRadius, openRight = kPortalCentreX + kPortalRadius;
     const float top = kPortalSpring + kPortalOuter;
     const float z0 = kPortalBack, z1 = kPortalFront;
-    concrete.box({kMinX, 0, z0}, {left, kCeilingY, z1});
-    concrete.box({right, 0, z0}, {kMaxX, kCeilingY, z1});
-    concrete.box({left, 0, z0}, {openLeft, kPortalSpring, z1});
-    concrete.box({openRight, 0, z0}, {right, kPortalSpring, z1});
-    concrete.box({left, top, z0}, {right, kCeilingY, z1});
-    archRing(concrete, kPortalCentreX, kPortalSpring, kPortalRadius, kPortalOuter, true, z0, z1, 16);
-    // A steel band lining the opening, standing proud of the wall on both sides.
+    stone.box({kMinX, 0, z0}, {left, kCeilingY, z1});
+    stone.box({right, 0, z0}, {kMaxX, kCeilingY, z1});
+    stone.box({left, 0, z0}, {openLeft, kPortalSpring, z1});
+    stone.box({openRight, 0, z0}, {right, kPortalSpring, z1});
+    stone.box({left, top, z0}, {right, kCeilingY, z1});
+    archRing(stone, kPortalCentreX, kPortalSpring, kPortalRadius, kPortalOuter, true, z0, z1, 16);
+    // The opening is a niche closed at the back of the wall: close enough to the last
+    // panel to be lit, where the hall beyond would only show as a black hole.
+    stone.box({left, 0, kNicheBack}, {right, top, z0});
+    stone.box({openLeft, 0, z0}, {openRight, kTerraceY, z1}); // the terrace runs into the niche
+    // A steel band lining the opening (arch and jambs), standing proud of the wall.
     const float band = 22.0f, proud = 15.0f;
-    archRing(trim, kPortalCentreX, kPortalSpring, kPortalRadius - band, kPortalRadius, false, z0 - proud,
-             z1 + proud, 24);
-    float platform = kStepRise * kStepCount;
-    trim.box({openLeft - band, platform, z0 - proud}, {openLeft, kPortalSpring, z1 + proud});
-    trim.box({openRight, platform, z0 - proud}, {openRight + band, kPortalSpring, z1 + proud});
+    archRing(trim, kPortalCentreX, kPortalSpring, kPortalRadius - band, kPortalRadius, false, z0, z1 + proud,
+             24);
+    trim.box({openLeft, kTerraceY, z0}, {openLeft + band, kPortalSpring, z1 + proud});
+    trim.box({openRight - band, kTerraceY, z0}, {openRight, kPortalSpring, z1 + proud});
+}
+
+void HallSet::monolith(MeshBuilder& stone, MeshBuilder& plinth) {
+    const float x0 = kPortalCentreX - kMonolithHalfWidth, x1 = kPortalCentreX + kMonolithHalfWidth;
+    plinth.box({x0 - 30, kTerraceY, kMonolithBack - 30}, {x1 + 30, kTerraceY + 25, kMonolithFront + 30});
+    stone.box({x0, kTerraceY + 25, kMonolithBack}, {x1, kTerraceY + 25 + kMonolithHeight, kMonolithFront});
+}
+
+void HallSet::pylons(MeshBuilder& stone) {
+    // Two plain stone pylons flank the portal, up into the ceiling. Anything with a top
+    // below the last panel (a cap, a band standing proud) would shade the whole face
+    // beneath it in that panel's straight-down shadow map.
+    for (float x : {-850.0f, 550.0f}) {
+        stone.box({x - 60, kTerraceY, -5500}, {x + 60, kCeilingY, -5380});
+    }
 }
 
 GenScene HallSet::build() {
@@ -145,31 +173,26 @@ GenScene HallSet::build() {
     unsigned floorMat = scene.addMaterial({"Floor", glm::vec3(1.0f), "WetConcrete", 96.0f});
     unsigned concreteMat = scene.addMaterial({"Concrete", glm::vec3(1.0f), "ConcretePanel", 16.0f});
     unsigned steelMat = scene.addMaterial({"Steel", glm::vec3(1.0f), "DarkMetal", 48.0f});
-    unsigned stoneMat = scene.addMaterial({"Monolith", glm::vec3(1.0f), "Rock", 24.0f});
-    unsigned waterMat = scene.addMaterial({"PoolWater", glm::vec3(1.0f), "Water", 256.0f});
+    unsigned stoneMat = scene.addMaterial({"Limestone", glm::vec3(1.0f), "Limestone", 24.0f});
+    unsigned monolithMat = scene.addMaterial({"Monolith", glm::vec3(1.0f), "PolishedStone", 256.0f});
+    unsigned waterMat = scene.addMaterial({"PoolWater", glm::vec3(1.0f), "PoolTile", 256.0f});
 
     // One mesh per material: the importer's vertex pre-transform merges meshes of a
     // material anyway, so this keeps the imported names meaningful.
     MeshBuilder floor("Floor", floorMat, 400.0f), concrete("Concrete", concreteMat, 600.0f);
-    MeshBuilder steel("Steel", steelMat, 300.0f), stone("Monolith", stoneMat, 500.0f);
-    MeshBuilder water("PoolWater", waterMat, 600.0f);
+    MeshBuilder steel("Steel", steelMat, 300.0f), stone("Limestone", stoneMat, 400.0f);
+    MeshBuilder monolithStone("Monolith", monolithMat, 500.0f), water("PoolWater", waterMat, 320.0f);
 
     shell(floor, concrete);
     colonnades(concrete, steel);
     hangers(steel);
-    pool(concrete, water);
-    steps(concrete);
-    portal(concrete, steel);
-    // Two steel pylons flank the steps; the monolith stands on the terrace, framed by the arch.
-    for (float x : {-850.0f, 550.0f}) {
-        steel.box({x - 60, 0, -5710}, {x + 60, 1100, -5590});
-        steel.box({x - 80, 1100, -5730}, {x + 80, 1140, -5570});
-    }
-    float platform = kStepRise * kStepCount;
-    stone.box({-240, platform, -6300}, {-60, platform + 20, -6200});
-    stone.box({-230, platform + 20, -6290}, {-70, platform + 920, -6230});
+    pool(stone, water);
+    steps(stone);
+    portal(stone, steel);
+    monolith(monolithStone, stone);
+    pylons(stone);
 
-    for (MeshBuilder* b : {&floor, &concrete, &steel, &stone, &water}) {
+    for (MeshBuilder* b : {&floor, &concrete, &steel, &stone, &monolithStone, &water}) {
         scene.meshes.push_back(b->take());
     }
     return scene;

@@ -1,6 +1,6 @@
 // Set 1, the hall: a long brutalist concourse of wet concrete and dark steel
-// around the row of ceiling panels, ending in a pool, steps, an arched portal
-// and a monolith at the far end (z -4600 .. -6500).
+// around the row of ceiling panels, ending under the last panel in a pool, pale
+// stone steps, a polished monolith and an arched portal (z -4600 .. -5800).
 #pragma once
 
 #include "SceneData.h"
@@ -23,8 +23,10 @@ private:
     static void colonnades(MeshBuilder& concrete, MeshBuilder& steel);
     static void hangers(MeshBuilder& steel);
     static void pool(MeshBuilder& curb, MeshBuilder& water);
-    static void steps(MeshBuilder& concrete);
-    static void portal(MeshBuilder& concrete, MeshBuilder& trim);
+    static void steps(MeshBuilder& stone);
+    static void portal(MeshBuilder& stone, MeshBuilder& trim);
+    static void monolith(MeshBuilder& stone, MeshBuilder& plinth);
+    static void pylons(MeshBuilder& stone);
     static void archRing(MeshBuilder& builder, float centreX, float springY, float innerRadius,
                          float outerHalf, bool squareOuter, float z0, float z1, int segments);
 };

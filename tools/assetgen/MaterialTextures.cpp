@@ -1,7 +1,8 @@
 // Material families built from periodic noise: wet concrete floor with puddles,
 // cracks and saw-cut joints; formwork concrete panels with tie holes and rain
 // streaks; painted dark steel plates with rivets, scratches and rust; wet
-// stratified rock; muddy gravel ground; wet asphalt with lane markings; water.
+// stratified rock; muddy gravel ground; wet asphalt with lane markings; water;
+// pale limestone ashlar; polished black marble; a tiled basin under shallow water.
 #include "MaterialTextures.h"
 
 #include "Noise.h"
@@ -153,9 +154,9 @@ Texel rock(const Noise& nz, float u, float v, float) {
     float height = 8.0f * ridge + 2.5f * strata + 4.0f * lumps + 1.0f * detail - 5.0f * crack;
     float wet = clamp01(smoothstep(0.5f, 0.25f, ridge) + 0.8f * crack);
     float tone = (nz.hashUnit(static_cast<int>(blocks.id % 97u), 0, 5u) - 0.5f) * 0.025f;
-    float c = 0.08f + 0.05f * strata + 0.06f * ridge + 0.025f * detail + 0.02f * lumps + tone;
-    c *= mix(1.0f, 0.7f, wet) * mix(1.0f, 0.5f, crack);
-    float rough = clamp01(0.7f + 0.1f * detail - 0.35f * wet);
+    float c = 0.2f + 0.035f * strata + 0.12f * ridge + 0.05f * detail + 0.07f * lumps + 2.0f * tone;
+    c *= mix(1.0f, 0.7f, wet) * mix(1.0f, 0.75f, crack);
+    float rough = clamp01(0.62f + 0.1f * detail - 0.4f * wet);
     return {c * 1.05f, c, c * 0.93f, rough, height};
 }
 
@@ -171,8 +172,8 @@ Texel ground(const Noise& nz, float u, float v, float) {
 
     float height = 4.0f * dirt + 1.0f * fine + 3.0f * pebble * (0.45f - stones.f1) * 4.0f;
     height *= 1.0f - puddle;
-    float stoneTone = 0.09f + 0.08f * static_cast<float>(stones.id % 7u) / 6.0f;
-    float mud = 0.06f * (1.0f + 0.3f * dirt + 0.15f * fine);
+    float stoneTone = 0.26f + 0.18f * static_cast<float>(stones.id % 7u) / 6.0f;
+    float mud = 0.2f * (1.0f + 0.3f * dirt + 0.15f * fine);
     float r = mix(mud * 1.15f, stoneTone, pebble), g = mix(mud, stoneTone, pebble),
           b = mix(mud * 0.78f, stoneTone * 0.97f, pebble);
     float dark = mix(1.0f, 0.65f, damp) * mix(1.0f, 0.75f, puddle);
@@ -204,16 +205,83 @@ Texel asphalt(const Noise& nz, float u, float v, float) {
     float c = 0.055f + 0.03f * stone * static_cast<float>(stones.id % 5u) / 4.0f + 0.01f * grain + patch -
               0.012f * track;
     c = mix(c, 0.5f, marking) * mix(1.0f, 0.7f, puddle);
-    float rough = 0.5f + 0.1f * grain - 0.15f * track;
+    float rough = 0.32f + 0.08f * grain - 0.1f * track;
     rough = mix(rough, 0.55f, marking);
     rough = mix(rough, 0.035f, puddle);
     return grey(c, rough, height);
 }
 
 Texel water(const Noise& nz, float u, float v, float) {
+    // Murky rather than black: nothing bright lies in its mirror direction from any
+    // of the vale's shots, so without some body colour it would read as a hole.
     float ripple = nz.fbm(u * 10, v * 10, 10, 10, 4) + 0.5f * nz.fbm(u * 3, v * 3, 3, 3, 3);
+    float silt = nz.fbm(u * 4 + 2.7f, v * 4, 4, 4, 3);
+    float c = 0.07f + 0.015f * silt;
+    float rough = 0.06f + 0.05f * (ripple * 0.5f + 0.5f);
+    return {c * 0.8f, c, c * 1.1f, rough, 1.5f * ripple};
+}
+
+Texel limestone(const Noise& nz, float u, float v, float px) {
+    // Ashlar: four courses per image, two blocks per course, every other course
+    // offset by half a block. The joints sit an eighth of a course in from the image
+    // edge, so the wrap runs through stone.
+    float cv = v * 4.0f + 0.125f;
+    int course = static_cast<int>(std::floor(cv));
+    float cu = u * 2.0f + (course % 2 != 0 ? 0.5f : 0.0f) + 0.125f;
+    int block = static_cast<int>(std::floor(cu));
+    float jointDistance =
+        std::min(std::fabs(cv - std::round(cv)) / 4.0f, std::fabs(cu - std::round(cu)) / 2.0f);
+    float joint = line(jointDistance, 1.2f * px, 1.5f * px);
+    float tone = (nz.hashUnit(block % 2, course % 4, 77u) - 0.5f) * 0.1f;
+    float mid = nz.fbm(u * 8, v * 8, 8, 8, 4);
+    float grain = nz.fbm(u * 64, v * 64, 64, 64, 2);
+    Noise::Cells pits = nz.cellular(u * 90, v * 90, 90, 90);
+    float pit = pits.f1 < 0.1f && (pits.id % 3u) == 0u ? 1.0f : 0.0f;
+    // Rain has run down the faces in streaks; they stay darker and glossier.
+    float streak = smoothstep(0.05f, 0.5f, nz.fbm(u * 28, v * 2, 28, 2, 3));
+
+    float height = 1.6f * mid + 0.4f * grain - 3.0f * joint - 1.0f * pit;
+    float c = 0.5f + 0.05f * mid + 0.02f * grain + tone;
+    c *= mix(1.0f, 0.72f, streak) * mix(1.0f, 0.5f, joint) * mix(1.0f, 0.7f, pit);
+    float rough = clamp01(0.62f + 0.08f * grain + 0.05f * mid);
+    rough = mix(rough, 0.28f, streak);
+    rough = mix(rough, 0.85f, joint);
+    return {c * 1.04f, c, c * 0.92f, rough, height};
+}
+
+Texel polishedStone(const Noise& nz, float u, float v, float) {
+    // Black marble: thin pale veins along the zero lines of a warped noise field.
+    float wu = nz.fbm(u * 3 + 4.1f, v * 3, 3, 3, 4), wv = nz.fbm(u * 3, v * 3 + 8.3f, 3, 3, 4);
+    float field = nz.fbm(u * 2 + 0.6f * wu, v * 2 + 0.6f * wv, 2, 2, 5);
+    float vein = line(std::fabs(field), 0.004f, 0.02f) * smoothstep(-0.3f, 0.2f, wu);
+    float cloud = nz.fbm(u * 6, v * 6, 6, 6, 4);
+    float fine = nz.fbm(u * 80, v * 80, 80, 80, 2);
+
+    float c = 0.028f + 0.008f * cloud + 0.003f * fine;
+    c = mix(c, 0.3f, 0.7f * vein);
+    float rough = 0.05f + 0.015f * fine + 0.03f * vein;
+    // Polished flat: any waviness in the normal map would fray the mirrored panels.
+    return {c, c * 0.98f, c * 1.04f, rough, 0.0f};
+}
+
+Texel poolTile(const Noise& nz, float u, float v, float px) {
+    // Small square tiles seen through shallow water: the colour is the basin's, the
+    // roughness and the normals are the water surface's.
+    float grout = line(std::min(gridDistance(u + 1.0f / 16.0f, 8), gridDistance(v + 1.0f / 16.0f, 8)),
+                       1.5f * px, 1.5f * px);
+    int tu = static_cast<int>(std::floor(u * 8 + 0.5f)) % 8,
+        tv = static_cast<int>(std::floor(v * 8 + 0.5f)) % 8;
+    float tone = (nz.hashUnit(tu, tv, 19u) - 0.5f) * 0.05f;
+    float wu = u + 0.03f * nz.gradient(u * 4, v * 4, 4, 4),
+          wv = v + 0.03f * nz.gradient(u * 4 + 3.3f, v * 4, 4, 4);
+    Noise::Cells web = nz.cellular(wu * 6, wv * 6, 6, 6);
+    float caustic = line(web.f2 - web.f1, 0.02f, 0.12f);
+    float ripple = nz.fbm(u * 10, v * 10, 10, 10, 4) + 0.5f * nz.fbm(u * 3, v * 3, 3, 3, 3);
+
+    float c = 0.2f + tone + 0.08f * caustic;
+    c *= mix(1.0f, 0.35f, grout);
     float rough = 0.03f + 0.02f * (ripple * 0.5f + 0.5f);
-    return {0.012f, 0.016f, 0.02f, rough, 1.5f * ripple};
+    return {c * 0.72f, c * 1.0f, c * 1.02f, rough, 1.2f * ripple};
 }
 
 std::vector<float> scratchMask(MaterialTextures::Family family, int size) {
@@ -268,6 +336,15 @@ Texel sample(MaterialTextures::Family family, float u, float v, const std::vecto
     case Family::Water:
         t = water(noise, u, v, px);
         break;
+    case Family::Limestone:
+        t = limestone(noise, u, v, px);
+        break;
+    case Family::PolishedStone:
+        t = polishedStone(noise, u, v, px);
+        break;
+    case Family::PoolTile:
+        t = poolTile(noise, u, v, px);
+        break;
     }
     return t;
 }
@@ -301,6 +378,9 @@ const std::vector<MaterialTextures::Set>& MaterialTextures::all() {
         {"Ground", Family::Ground, 512},
         {"Asphalt", Family::Asphalt, 512},
         {"Water", Family::Water, 512},
+        {"Limestone", Family::Limestone, 512},
+        {"PolishedStone", Family::PolishedStone, 512},
+        {"PoolTile", Family::PoolTile, 512},
     };
     return sets;
 }

@@ -21,7 +21,18 @@ namespace ev::assetgen {
 
 class MaterialTextures {
 public:
-    enum class Family { WetConcrete, ConcretePanel, DarkMetal, Rock, Ground, Asphalt, Water };
+    enum class Family {
+        WetConcrete,
+        ConcretePanel,
+        DarkMetal,
+        Rock,
+        Ground,
+        Asphalt,
+        Water,
+        Limestone,
+        PolishedStone,
+        PoolTile
+    };
 
     struct Set {
         std::string name; // file prefix, e.g. "WetConcrete"

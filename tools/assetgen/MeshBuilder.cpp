@@ -101,20 +101,52 @@ void MeshBuilder::cylinder(const glm::vec3& base, float radius, float height, in
     disc(base, glm::vec3(0, -1, 0), glm::vec3(1, 0, 0), glm::vec3(0, 0, 1), radius, sides);
 }
 
+namespace {
+
+// The world axis (with sign) closest to n.
+glm::vec3 dominantAxis(const glm::vec3& n) {
+    glm::vec3 a = glm::abs(n);
+    if (a.y >= a.x && a.y >= a.z) {
+        return {0.0f, n.y < 0.0f ? -1.0f : 1.0f, 0.0f};
+    }
+    if (a.x >= a.z) {
+        return {n.x < 0.0f ? -1.0f : 1.0f, 0.0f, 0.0f};
+    }
+    return {0.0f, 0.0f, n.z < 0.0f ? -1.0f : 1.0f};
+}
+
+} // namespace
+
+void MeshBuilder::axisProjectedTriangle(const std::array<glm::vec3, 3>& p,
+                                        const std::array<glm::vec3, 3>& n) {
+    glm::vec3 axis = dominantAxis(glm::cross(p[1] - p[0], p[2] - p[0]));
+    uint32_t id[3];
+    for (int k = 0; k < 3; ++k) {
+        id[k] = vertex(p[k], n[k], planarUv(p[k], axis));
+    }
+    triangle(id[0], id[1], id[2]);
+}
+
 void MeshBuilder::heightField(float x0, float z0, float x1, float z1, int cellsX, int cellsZ,
                               const std::function<float(float, float)>& height,
-                              const std::function<bool(int, int)>& keep) {
+                              const std::function<bool(int, int)>& keep, Projection projection) {
     float dx = (x1 - x0) / static_cast<float>(cellsX);
     float dz = (z1 - z0) / static_cast<float>(cellsZ);
-    std::vector<int64_t> ids(static_cast<size_t>((cellsX + 1) * (cellsZ + 1)), -1);
+    struct Corner {
+        glm::vec3 position, normal;
+    };
     auto corner = [&](int i, int j) {
-        int64_t& id = ids[static_cast<size_t>(j * (cellsX + 1) + i)];
+        float x = x0 + dx * static_cast<float>(i), z = z0 + dz * static_cast<float>(j);
+        float hx = (height(x + dx, z) - height(x - dx, z)) / (2.0f * dx);
+        float hz = (height(x, z + dz) - height(x, z - dz)) / (2.0f * dz);
+        return Corner{glm::vec3(x, height(x, z), z), glm::normalize(glm::vec3(-hx, 1.0f, -hz))};
+    };
+    std::vector<int64_t> shared(static_cast<size_t>((cellsX + 1) * (cellsZ + 1)), -1);
+    auto sharedVertex = [&](int i, int j) {
+        int64_t& id = shared[static_cast<size_t>(j * (cellsX + 1) + i)];
         if (id < 0) {
-            float x = x0 + dx * static_cast<float>(i), z = z0 + dz * static_cast<float>(j);
-            float hx = (height(x + dx, z) - height(x - dx, z)) / (2.0f * dx);
-            float hz = (height(x, z + dz) - height(x, z - dz)) / (2.0f * dz);
-            glm::vec3 p(x, height(x, z), z);
-            id = vertex(p, glm::normalize(glm::vec3(-hx, 1.0f, -hz)), glm::vec2(x, -z) / tile);
+            Corner c = corner(i, j);
+            id = vertex(c.position, c.normal, glm::vec2(c.position.x, -c.position.z) / tile);
         }
         return static_cast<uint32_t>(id);
     };
@@ -123,9 +155,24 @@ void MeshBuilder::heightField(float x0, float z0, float x1, float z1, int cellsX
             if (keep && !keep(i, j)) {
                 continue;
             }
-            uint32_t a = corner(i, j), b = corner(i + 1, j), c = corner(i + 1, j + 1), d = corner(i, j + 1);
-            triangle(a, d, c);
-            triangle(a, c, b);
+            const int ci[4] = {i, i + 1, i + 1, i}, cj[4] = {j, j, j + 1, j + 1};
+            if (projection == Projection::TopDown) {
+                uint32_t id[4];
+                for (int n = 0; n < 4; ++n) {
+                    id[n] = sharedVertex(ci[n], cj[n]);
+                }
+                triangle(id[0], id[3], id[2]);
+                triangle(id[0], id[2], id[1]);
+                continue;
+            }
+            Corner k[4];
+            for (int n = 0; n < 4; ++n) {
+                k[n] = corner(ci[n], cj[n]);
+            }
+            axisProjectedTriangle({k[0].position, k[3].position, k[2].position},
+                                  {k[0].normal, k[3].normal, k[2].normal});
+            axisProjectedTriangle({k[0].position, k[2].position, k[1].position},
+                                  {k[0].normal, k[2].normal, k[1].normal});
         }
     }
 }

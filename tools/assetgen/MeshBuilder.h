@@ -26,11 +26,17 @@ public:
     void box(const glm::vec3& min, const glm::vec3& max);
     // Upright cylinder standing on `base`, closed at both ends.
     void cylinder(const glm::vec3& base, float radius, float height, int sides);
+    // How a height field gets its texture coordinates: straight down for gentle
+    // ground (vertices shared between cells), or per triangle along the axis it
+    // faces most, so that cliffs are not smeared (triangles keep their own vertices).
+    enum class Projection { TopDown, PerFaceAxis };
+
     // Grid of quads over [x0,x1] x [z0,z1] with heights from `height`; smooth normals
     // from central differences; faces up. `keep` selects the cells that are emitted.
     void heightField(float x0, float z0, float x1, float z1, int cellsX, int cellsZ,
                      const std::function<float(float, float)>& height,
-                     const std::function<bool(int, int)>& keep = nullptr);
+                     const std::function<bool(int, int)>& keep = nullptr,
+                     Projection projection = Projection::TopDown);
     // Closed tube of circular section along a polyline (rotation-minimising frames),
     // with flat end caps; texture u runs around, v along the tube.
     void tube(const std::vector<glm::vec3>& path, float radius, int sides);
@@ -43,6 +49,8 @@ public:
     glm::vec2 planarUv(const glm::vec3& p, const glm::vec3& n) const;
 
 private:
+    // A triangle with its texture projected along the world axis it faces most.
+    void axisProjectedTriangle(const std::array<glm::vec3, 3>& p, const std::array<glm::vec3, 3>& n);
     void disc(const glm::vec3& centre, const glm::vec3& normal, const glm::vec3& a, const glm::vec3& b,
               float radius, int sides);
 

@@ -21,11 +21,14 @@ public:
 
     static GenScene build();
 
-    static constexpr float kLetterHeight = 240.0f;
-    static constexpr float kLineGap = 60.0f;
-    static constexpr float kBaseY = 300.0f;
-    static constexpr float kCentreX = -620.0f;
-    static constexpr float kZ = -2500.0f;
+    // Sized for the last shot's 45 degree view from 1645 units away: both lines keep
+    // about a quarter of the half-height clear above them, and stay inside the
+    // sides from one end of the truck to the other (centred on its midpoint).
+    static constexpr float kLetterHeight = 230.0f;
+    static constexpr float kLineGap = 55.0f;
+    static constexpr float kBaseY = 250.0f;
+    static constexpr float kCentreX = -590.0f;
+    static constexpr float kZ = -2650.0f;
     static constexpr float kTubeRadius = 8.5f;
     static constexpr float kSpacing = 0.22f; // em between glyphs
 };

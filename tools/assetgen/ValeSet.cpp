@@ -1,5 +1,6 @@
 // The vale: terrain from layered noise shaped by where the camera flies (flat
-// valley floor where it lands and trucks, ridges beyond x < -2300 and z < -4700),
+// valley floor where it lands and trucks, ridges beyond x < -2300 and z < -4500,
+// peaks behind them tall enough to fill the aerial shot's horizon),
 // a road following a Catmull-Rom centre line, gantries over the road at the
 // panels' z positions, and the neon sign's frame.
 #include "ValeSet.h"
@@ -39,7 +40,7 @@ constexpr float kMinX = -7600.0f, kMaxX = 5600.0f, kMinZ = -9200.0f, kMaxZ = 360
 constexpr int kCellsX = 66, kCellsZ = 64;
 
 // The lake: an ellipse west of the road, left of the last shot.
-constexpr float kLakeX = -1950.0f, kLakeZ = -1500.0f, kLakeRx = 950.0f, kLakeRz = 620.0f;
+constexpr float kLakeX = -1850.0f, kLakeZ = -1500.0f, kLakeRx = 950.0f, kLakeRz = 620.0f;
 
 } // namespace
 
@@ -75,14 +76,22 @@ float ValeSet::lakeDepth(float x, float z) const {
 float ValeSet::naturalHeight(float x, float z) const {
     const Noise& n = terrainNoise();
     float valley = 58.0f + 18.0f * n.fbm(x / 1400.0f, z / 1400.0f, 64, 64, 3);
-    float west = smoothstep(-2300.0f, -6800.0f, x);
-    float north = smoothstep(-4700.0f, -8400.0f, z);
+    float west = smoothstep(-2300.0f, -5400.0f, x);
+    float north = smoothstep(-4500.0f, -8000.0f, z);
     float east = 0.3f * smoothstep(3800.0f, 5600.0f, x);
     float south = 0.25f * smoothstep(2200.0f, 3600.0f, z);
     float rise = std::max(std::max(west, north), std::max(east, south));
     float ridges = n.ridged(x / 2600.0f + 3.1f, z / 2600.0f + 1.7f, 64, 64, 5);
     float bumps = n.fbm(x / 900.0f + 9.0f, z / 900.0f, 64, 64, 4);
-    return valley + rise * (700.0f + 2900.0f * rise * (0.45f + 0.55f * ridges)) + rise * 260.0f * bumps;
+    // The far peaks rise above the aerial camera's eye line (y 3550), so the shot
+    // looks at lit rock rather than an empty sky.
+    float far = std::max(smoothstep(-5000.0f, -7600.0f, x), smoothstep(-6500.0f, -9200.0f, z));
+    // Broad crests (few octaves): the fine ridges at this height would fold faster
+    // than the grid can follow.
+    float crests = n.ridged(x / 3400.0f + 5.3f, z / 3400.0f + 2.9f, 64, 64, 3);
+    float peaks = far * 2400.0f * (0.35f + 0.65f * crests);
+    return valley + rise * (700.0f + 2900.0f * rise * (0.45f + 0.55f * ridges)) + rise * 260.0f * bumps +
+           peaks;
 }
 
 float ValeSet::height(float x, float z) const {
@@ -117,7 +126,8 @@ void ValeSet::terrain(MeshBuilder& ground, MeshBuilder& rock) const {
     };
     ground.heightField(kMinX, kMinZ, kMaxX, kMaxZ, kCellsX, kCellsZ, heightFn,
                        [&](int i, int j) { return !isRock(i, j); });
-    rock.heightField(kMinX, kMinZ, kMaxX, kMaxZ, kCellsX, kCellsZ, heightFn, isRock);
+    rock.heightField(kMinX, kMinZ, kMaxX, kMaxZ, kCellsX, kCellsZ, heightFn, isRock,
+                     MeshBuilder::Projection::PerFaceAxis);
 }
 
 void ValeSet::road(MeshBuilder& asphalt) const {
@@ -212,7 +222,7 @@ GenScene ValeSet::build() const {
     unsigned steelMat = scene.addMaterial({"Steel", glm::vec3(1.0f), "DarkMetal", 48.0f});
 
     // One mesh per material (the importer would merge them by material anyway).
-    MeshBuilder ground("Ground", groundMat, 500.0f), rock("Rock", rockMat, 700.0f);
+    MeshBuilder ground("Ground", groundMat, 500.0f), rock("Rock", rockMat, 1200.0f);
     MeshBuilder asphalt("Road", roadMat, 500.0f), lake("Lake", lakeMat, 600.0f);
     MeshBuilder steel("Steel", steelMat, 300.0f);
 

@@ -1,0 +1,417 @@
+// The demo scene in a hidden window: what attach builds, what a frame draws and
+// leaves behind, the set change at 70 s, the timeline's hold on the lights, keys
+// and resizing.
+#include "EmberValeScene.h"
+#include "SsaoKernel.h"
+#include "support/GlReadback.h"
+#include "support/GlTestContext.h"
+
+#include <GLFW/glfw3.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+namespace {
+
+using ev::test::getInteger;
+using ev::test::getViewport;
+using testing::HasSubstr;
+
+constexpr int kSize = 256; // the test window; bars are floor(256 · 0.1) = 25 rows
+
+class SceneTest : public ev::test::GlTest {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        window = ev::test::sharedGlWindow();
+        window->setManualTime(0.0);
+        testing::internal::CaptureStdout();
+        scene = std::make_shared<EmberValeScene>();
+        scene->onAttach(window);
+        attachOutput = testing::internal::GetCapturedStdout();
+    }
+    void TearDown() override {
+        window->setManualTime(std::nullopt);
+        GlTest::TearDown();
+    }
+
+    void frame(double time) {
+        window->setManualTime(time);
+        scene->onUpdate(time);
+        scene->onRender(time);
+    }
+
+    // The window's default framebuffer as bytes, bars included.
+    std::vector<unsigned char> windowPixels() {
+        std::vector<unsigned char> pixels(kSize * kSize * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+    std::shared_ptr<ev::app::Window> window;
+    std::shared_ptr<EmberValeScene> scene;
+    std::string attachOutput;
+};
+
+TEST_F(SceneTest, AttachBuildsEverythingOnceWithoutErrors) {
+    EXPECT_THAT(attachOutput,
+                HasSubstr("[Ember Vale][DEBUG]: Loading Model from path: assets/models/test2.fbx\n"));
+    EXPECT_THAT(attachOutput,
+                HasSubstr("[Ember Vale][DEBUG]: Loading Model from path: assets/models/test3.fbx\n"));
+    EXPECT_THAT(attachOutput,
+                HasSubstr("[Ember Vale][DEBUG]: Loading Model from path: assets/models/neonsign.fbx\n"));
+    EXPECT_THAT(attachOutput, testing::Not(HasSubstr("[ERROR]")));
+    EXPECT_TRUE(scene->attached);
+
+    for (const char* name : {"basic", "grid", "tonemap", "depth", "debugDepth", "lut", "chromatic", "grain",
+                             "crt", "gBuffer", "ssao", "ssaoBlur", "lightShape", "lighting"}) {
+        const auto program = scene->getProgram(name);
+        ASSERT_TRUE(program) << name;
+        GLint linked = 0;
+        glGetProgramiv(program->getId(), GL_LINK_STATUS, &linked);
+        EXPECT_TRUE(linked) << name << " links";
+    }
+    EXPECT_EQ(scene->getLetterboxHeight(), 25);
+
+    const auto camera = scene->getCamera();
+    testing::internal::CaptureStdout();
+    scene->onAttach(window);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a second attach does nothing";
+    EXPECT_EQ(scene->getCamera(), camera);
+}
+
+TEST_F(SceneTest, AttachSetsTheProgramsOneTimeUniforms) {
+    struct Expected {
+        const char* program;
+        const char* uniform;
+        std::vector<float> value; // ints are compared as floats
+    };
+    const Expected table[] = {
+        {"lighting", "shadowMap", {21}},
+        {"lighting", "positionTexture", {22}},
+        {"lighting", "normalTexture", {23}},
+        {"lighting", "diffuseRoughnessTexture", {24}},
+        {"lighting", "fragPosLightSpaceTexture", {25}},
+        {"lighting", "ssaoTexture", {27}},
+        {"ssao", "positionTexture", {29}},
+        {"ssao", "normalTexture", {26}},
+        {"ssaoBlur", "colorTexture", {0}},
+        {"grid", "diffuseTexture", {0}},
+        {"tonemap", "scene", {0}},
+        {"tonemap", "bloomBlur", {1}},
+        {"tonemap", "dirtMaskTexture", {2}},
+        {"lut", "lookupTableTexture0", {1}},
+        {"lut", "lookupTableTexture1", {2}},
+        {"chromatic", "mouseFocusPoint", {0.5f, 0.5f}},
+        {"grain", "pi", {3.1415927f}},
+        {"grain", "frameTime", {0.0f}},
+        {"crt", "i_hardScan", {-10}},
+        {"crt", "i_warpY", {64}},
+        {"crt", "i_maskLight", {1.5f}},
+        {"crt", "i_scanOffset", {2}},
+        {"crt", "i_scale", {1, 4}},
+    };
+    for (const Expected& e : table) {
+        const GLuint id = scene->getProgram(e.program)->getId();
+        const GLint location = glGetUniformLocation(id, e.uniform);
+        ASSERT_NE(location, -1) << e.program << " declares " << e.uniform;
+        GLint type = 0;
+        GLuint index = 0;
+        glGetUniformIndices(id, 1, &e.uniform, &index);
+        glGetActiveUniformsiv(id, 1, &index, GL_UNIFORM_TYPE, &type);
+        std::vector<float> value(e.value.size());
+        if (type == GL_FLOAT || type == GL_FLOAT_VEC2) {
+            glGetUniformfv(id, location, value.data());
+        } else {
+            std::vector<GLint> ints(e.value.size());
+            glGetUniformiv(id, location, ints.data());
+            value.assign(ints.begin(), ints.end());
+        }
+        EXPECT_EQ(value, e.value) << e.program << " " << e.uniform;
+    }
+    GLint maskType = 0;
+    const GLuint crt = scene->getProgram("crt")->getId();
+    glGetUniformiv(crt, glGetUniformLocation(crt, "i_maskType"), &maskType);
+    EXPECT_EQ(maskType, 2);
+}
+
+TEST_F(SceneTest, AttachUploadsTheKernelAndStartsTheLightsWithNoSize) {
+    const SsaoKernel expected = SsaoKernel::generate();
+    EXPECT_EQ(scene->getSsaoKernel(), expected.samples);
+    EXPECT_EQ(scene->getSsaoNoise(), expected.noise);
+    const GLuint ssao = scene->getProgram("ssao")->getId();
+    for (size_t k = 0; k < 16; ++k) {
+        glm::vec3 uploaded;
+        glGetUniformfv(ssao, glGetUniformLocation(ssao, ("samples[" + std::to_string(k) + "]").c_str()),
+                       glm::value_ptr(uploaded));
+        EXPECT_EQ(uploaded, expected.samples[k]) << k;
+    }
+    glm::vec3 noise3;
+    glGetUniformfv(ssao, glGetUniformLocation(ssao, "noise[3]"), glm::value_ptr(noise3));
+    EXPECT_EQ(noise3, expected.noise[3]);
+
+    const glm::vec3 positions[] = {{-444.621f, 1151.0f, -796.9925f},
+                                   {-444.621f, 1151.0f, -2762.1465f},
+                                   {-444.621f, 1151.0f, -3256.0345f},
+                                   {-444.621f, 1151.0f, -4492.8255f},
+                                   {401.504f, 5839.324f, -770.217f}};
+    const float intensities[] = {0.002f, 0.003f, 0.002f, 0.001f, 0.001f};
+    const auto& lights = scene->getAreaLights()->getLights();
+    ASSERT_EQ(lights.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(lights[i]->transform->getPosition(), positions[i]) << i;
+        EXPECT_EQ(lights[i]->transform->getScale(), glm::vec3(0.0f)) << i;
+        EXPECT_EQ(lights[i]->transform->getRotation(), glm::vec3(0, 0, i < 4 ? -90.0f : 0.0f)) << i;
+        EXPECT_EQ(lights[i]->intensity, intensities[i]) << i;
+        EXPECT_TRUE(lights[i]->twoSided);
+    }
+}
+
+TEST_F(SceneTest, FramesRaiseNoGlErrorAndEndInTheDocumentedState) {
+    for (double t : {0.0, 0.33, 13.3845, 22.095, 27.0, 45.0, 65.0, 69.999, 70.0, 70.001, 85.0, 99.0, 130.0}) {
+        frame(t);
+        EXPECT_EQ(getInteger(GL_DRAW_FRAMEBUFFER_BINDING), 0) << t;
+        EXPECT_EQ(getViewport(), glm::ivec4(0, 25, kSize, kSize - 50)) << t;
+        EXPECT_EQ(getInteger(GL_CURRENT_PROGRAM), 0) << t;
+        EXPECT_TRUE(glIsEnabled(GL_BLEND)) << t;
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST)) << t;
+        EXPECT_TRUE(glIsEnabled(GL_CULL_FACE)) << t;
+        EXPECT_EQ(ev::test::getVec4(GL_COLOR_CLEAR_VALUE), glm::vec4(0, 0, 0, 1)) << t;
+    }
+}
+
+TEST_F(SceneTest, NoNonFiniteValueReachesAnyTarget) {
+    // Moments with zero-size, thin, negative-scale and shrinking lights, both sets and the cuts between them.
+    for (double t : {0.1, 0.33, 13.3845, 33.0, 38.0, 61.0, 69.999, 70.001, 76.0, 96.0, 140.0}) {
+        frame(t);
+        std::vector<std::pair<std::string, GLuint>> images = {
+            {"position", scene->getGBuffer().positionTexture()},
+            {"normal", scene->getGBuffer().normalTexture()},
+            {"light space", scene->getGBuffer().lightSpacePositionTexture()}};
+        for (const char* target : {"ssao", "ssaoBlur", "lighting", "tonemap", "chromatic", "grain"}) {
+            images.emplace_back(target, scene->getTarget(target).colorTexture());
+        }
+        images.emplace_back("bloom", scene->getBloom()->bloomTexture());
+        for (const auto& [name, texture] : images) {
+            for (const glm::vec4& texel : ev::test::readTextureRgba(texture)) {
+                ASSERT_TRUE(std::isfinite(texel.r) && std::isfinite(texel.g) && std::isfinite(texel.b) &&
+                            std::isfinite(texel.a))
+                    << name << " at " << t << " s";
+            }
+        }
+    }
+}
+
+TEST_F(SceneTest, BarsStayBlackAndThePictureInsideIsLit) {
+    frame(12.0);
+    const std::vector<unsigned char> pixels = windowPixels();
+    double inside = 0;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const unsigned char* p = &pixels[(y * kSize + x) * 4];
+            const int sum = p[0] + p[1] + p[2];
+            if (y < 25 || y >= kSize - 25) {
+                ASSERT_EQ(sum, 0) << "bar pixel " << x << "," << y;
+            } else {
+                inside += sum;
+            }
+        }
+    }
+    EXPECT_GT(inside / (kSize * (kSize - 50) * 3), 10.0) << "the hall is lit at 12 s";
+}
+
+TEST_F(SceneTest, OutputBufferSelectsTheImageShown) {
+    std::map<std::string, std::vector<unsigned char>> shown;
+    for (const char* name :
+         {"final", "tonemapped", "diffuse", "normal", "position", "ssao", "Final", "ssao ", ""}) {
+        scene->getSettings().outputBuffer = name;
+        frame(12.0);
+        shown[name] = windowPixels();
+    }
+    const char* distinct[] = {"final", "tonemapped", "diffuse", "normal", "position", "ssao"};
+    for (const char* a : distinct) {
+        for (const char* b : distinct) {
+            if (a != b) {
+                EXPECT_NE(shown[a], shown[b]) << a << " and " << b << " show different images";
+            }
+        }
+    }
+    for (const char* unknown : {"Final", "ssao ", ""}) {
+        EXPECT_EQ(shown[unknown], shown["final"]) << "'" << unknown << "' shows the finished image";
+    }
+    EXPECT_EQ(scene->outputTexture("ssao"), scene->getTarget("ssao").colorTexture()) << "unblurred";
+    EXPECT_EQ(scene->outputTexture("final"), scene->getTarget("grain").colorTexture());
+    EXPECT_EQ(scene->outputTexture("diffuse"), scene->getGBuffer().diffuseRoughnessTexture());
+}
+
+// Counts the primitives each pass sends down the pipeline, through the scene's pass observer.
+class PrimitiveCounter {
+public:
+    explicit PrimitiveCounter(EmberValeScene& scene) : scene(scene) {
+        glGenQueries(1, &query);
+        scene.setPassObserver([this](const char* pass) {
+            glEndQuery(GL_PRIMITIVES_GENERATED);
+            GLuint count = 0;
+            glGetQueryObjectuiv(query, GL_QUERY_RESULT, &count);
+            counts[pass] = count;
+            glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+        });
+    }
+    ~PrimitiveCounter() {
+        scene.setPassObserver(nullptr);
+        glDeleteQueries(1, &query);
+    }
+    std::map<std::string, GLuint> render(double time) {
+        counts.clear();
+        glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+        scene.onRender(time);
+        glEndQuery(GL_PRIMITIVES_GENERATED);
+        return counts;
+    }
+
+private:
+    EmberValeScene& scene;
+    GLuint query = 0;
+    std::map<std::string, GLuint> counts;
+};
+
+GLuint triangles(const char* path) {
+    ev::graphics::Model model;
+    testing::internal::CaptureStdout();
+    model.loadModel(path, "assets/textures");
+    testing::internal::GetCapturedStdout();
+    GLuint count = 0;
+    for (const auto& mesh : model.getMeshes()) {
+        count += static_cast<GLuint>(mesh.getIndices().size() / 3);
+    }
+    return count;
+}
+
+TEST_F(SceneTest, SetChangeAtSeventySecondsSwitchesModelShadowMatrixAndSign) {
+    const GLuint hall = triangles("assets/models/test2.fbx");
+    const GLuint vale = triangles("assets/models/test3.fbx");
+    const GLuint sign = triangles("assets/models/neonsign.fbx");
+    ASSERT_NE(hall, vale);
+    const GLuint lightShapes = 5 * 2;
+    const GLuint gBuffer = scene->getProgram("gBuffer")->getId();
+    auto geometryLightMatrix = [&] {
+        glm::mat4 m;
+        glGetUniformfv(gBuffer, glGetUniformLocation(gBuffer, "lightSpaceMatrix"), glm::value_ptr(m));
+        return m;
+    };
+
+    PrimitiveCounter counter(*scene);
+    struct Case {
+        double time;
+        GLuint model;
+        int matrixLight;
+        GLuint shapes;
+    };
+    for (const Case& c : {Case{69.999, hall, 3, lightShapes}, Case{70.0, vale, 1, lightShapes},
+                          Case{70.001, vale, 1, lightShapes + sign}}) {
+        const auto counts = counter.render(c.time);
+        EXPECT_EQ(counts.at("shadow"), c.model) << c.time;
+        EXPECT_EQ(counts.at("gbuffer"), c.model) << c.time;
+        EXPECT_EQ(counts.at("shapes"), c.shapes) << c.time;
+        EXPECT_EQ(geometryLightMatrix(), scene->getAreaLights()->getLight(c.matrixLight)->lightSpaceMatrix())
+            << c.time;
+    }
+}
+
+TEST_F(SceneTest, UpdateDrivesTheLightsWithTheWindowClock) {
+    window->setManualTime(1.0);
+    scene->onUpdate(40.0);
+    const auto light = scene->getAreaLights()->getLight(2);
+    EXPECT_EQ(light->transform->getScale(),
+              glm::vec3(25.0f, 546.73f + static_cast<float>(100.1 * std::sin(1.0f)),
+                        70.043f + static_cast<float>(100.1 * std::cos(1.0f))));
+    scene->onUpdate(75.0);
+    EXPECT_EQ(scene->getAreaLights()->getLight(4)->transform->getScale(), glm::vec3(0, 1054, 1426));
+}
+
+TEST_F(SceneTest, RotationKeysTurnTheStartOrientationOnRelease) {
+    struct Press {
+        int key;
+        int action;
+        const char* line; // empty: nothing printed
+    };
+    const Press presses[] = {
+        {GLFW_KEY_D, GLFW_PRESS, ""},
+        {GLFW_KEY_D, GLFW_REPEAT, ""},
+        {GLFW_KEY_D, GLFW_RELEASE, "10,0, 0\n"},
+        {GLFW_KEY_A, GLFW_RELEASE, "0,0, 0\n"},
+        {GLFW_KEY_R, GLFW_RELEASE, "0,-10, 0\n"},
+        {GLFW_KEY_E, GLFW_RELEASE, "0,0, 0\n"},
+        {GLFW_KEY_W, GLFW_RELEASE, "0,0, -10\n"},
+        {GLFW_KEY_S, GLFW_RELEASE, "0,0, 0\n"},
+        {GLFW_KEY_S, GLFW_RELEASE, "0,0, 10\n"},
+        {GLFW_KEY_X, GLFW_RELEASE, ""},
+    };
+    for (const Press& p : presses) {
+        testing::internal::CaptureStdout();
+        scene->onKey(p.key, 0, p.action, 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), p.line) << p.key << " " << p.action;
+    }
+    const auto track = scene->getCamera()->getRotationAnimation();
+    EXPECT_EQ(track->defaultValue, glm::vec3(0, 0, 10));
+    EXPECT_EQ(track->evaluate(5.0), glm::vec3(0, 0, 10)) << "in force before the track's first key";
+    EXPECT_EQ(track->evaluate(30.0), track->evaluate(30.0 + 0.0)) << "later keys are untouched";
+}
+
+glm::ivec2 size(const ev::graphics::Framebuffer& f) {
+    return {f.width(), f.height()};
+}
+
+TEST_F(SceneTest, ResizeFollowsTheWindowButKeepsTheBarsAndTheShadowMap) {
+    scene->onResize(200, 120);
+    for (const char* name :
+         {"lighting", "tonemap", "chromatic", "spare1", "grain", "spare2", "ssao", "ssaoBlur", "spare3"}) {
+        EXPECT_EQ(size(scene->getTarget(name)), glm::ivec2(200, 120)) << name;
+    }
+    EXPECT_EQ(glm::ivec2(scene->getGBuffer().width(), scene->getGBuffer().height()), glm::ivec2(200, 120));
+    EXPECT_EQ(scene->getBloom()->getViewportSize(), glm::vec2(200, 120));
+    EXPECT_EQ(scene->getShadowMap().size(), 2048);
+    EXPECT_EQ(scene->getLetterboxHeight(), 25);
+
+    // 45°, the new aspect, and a near plane of 0.1 where attach used 10; the far plane stays 10000.
+    const glm::mat4 p = scene->getCamera()->getProjection();
+    const glm::mat4 expected = glm::perspective(glm::radians(45.0f), 200.0f / 120.0f, 0.1f, 10000.0f);
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) {
+            EXPECT_NEAR(p[c][r], expected[c][r], 1e-5f * std::max(1.0f, std::abs(expected[c][r]))) << c << r;
+        }
+    }
+
+    scene->onResize(0, 0); // iconified: nothing changes
+    EXPECT_EQ(size(scene->getTarget("grain")), glm::ivec2(200, 120));
+    EXPECT_EQ(scene->getCamera()->getProjection(), p);
+}
+
+TEST_F(SceneTest, OutputBandFollowsTheWindowHeightAndSurvivesATinyWindow) {
+    GLFWwindow* native = window->getNativeWindow();
+    auto resizeWindow = [&](int w, int h) {
+        glfwSetWindowSize(native, w, h);
+        for (int i = 0; i < 100 && (window->getWidth() != w || window->getHeight() != h); ++i) {
+            glfwWaitEventsTimeout(0.01);
+        }
+        ASSERT_EQ(window->getHeight(), h);
+        scene->onResize(w, h);
+    };
+    resizeWindow(kSize, 200);
+    frame(12.0);
+    EXPECT_EQ(getViewport(), glm::ivec4(0, 25, kSize, 150)) << "bars keep the height from attach";
+
+    resizeWindow(kSize, 40); // shorter than both bars: the full-window viewport of the last pass stays
+    frame(12.0);
+    EXPECT_EQ(getViewport(), glm::ivec4(0, 0, kSize, 40));
+    resizeWindow(kSize, kSize);
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+// ember_vale_capture: renders the demo offline to an H.264 video, numbered PNGs or
+// stills of chosen moments, on a fixed clock so that every run gives the same frames.
+// Run from the repository root; see --help.
+#include "CaptureOptions.h"
+#include "CaptureSession.h"
+#include "FrameSchedule.h"
+#include "InterruptCleanup.h"
+#include "PngSequenceWriter.h"
+#include "PrivateDisplay.h"
+#include "StillWriter.h"
+#include "Subprocess.h"
+#include "VideoEncoder.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+using namespace ev::capture;
+
+// The scene plays this file at attach; the video carries the same file as its sound.
+constexpr const char* kSoundtrackPath = "assets/audio/ember_vale.wav";
+constexpr int kUsageStatus = 2;
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "ember_vale_capture: error: %s\n", message.c_str());
+    return EXIT_FAILURE;
+}
+
+// The directory the output goes into, created when missing.
+bool prepareOutput(const CaptureOptions& options, std::string& error) {
+    namespace fs = std::filesystem;
+    const fs::path dir = options.output == CaptureOptions::Output::Video
+                             ? fs::absolute(options.out).parent_path()
+                             : fs::path(options.out);
+    std::error_code failure;
+    fs::create_directories(dir, failure);
+    if (!fs::is_directory(dir)) {
+        error = "cannot create the output directory " + dir.string();
+        return false;
+    }
+    if (!options.sheet.empty()) {
+        fs::create_directories(fs::absolute(options.sheet).parent_path(), failure);
+    }
+    return true;
+}
+
+std::optional<SoundtrackClip> soundtrackFor(const FrameSchedule& schedule) {
+    if (access(kSoundtrackPath, R_OK) != 0) {
+        std::fprintf(stderr, "ember_vale_capture: warning: no soundtrack at %s: the video has no sound\n",
+                     kSoundtrackPath);
+        return std::nullopt;
+    }
+    SoundtrackClip clip;
+    clip.path = kSoundtrackPath;
+    clip.offset = schedule.timeOf(schedule.writtenSteps().front());
+    clip.duration = static_cast<double>(schedule.frameCount()) / schedule.fps();
+    return clip;
+}
+
+std::unique_ptr<FrameSink> makeSink(const CaptureOptions& options, const FrameSchedule& schedule,
+                                    std::string& error) {
+    switch (options.output) {
+    case CaptureOptions::Output::Video: {
+        auto encoder = std::make_unique<VideoEncoder>(options.out, options.width, options.height, options.fps,
+                                                      soundtrackFor(schedule));
+        if (!encoder->start()) {
+            error = encoder->error();
+            return nullptr;
+        }
+        return encoder;
+    }
+    case CaptureOptions::Output::PngSequence:
+        return std::make_unique<PngSequenceWriter>(options.out);
+    case CaptureOptions::Output::Stills:
+        break;
+    }
+    return std::make_unique<StillWriter>(options.out, schedule, options.sheet);
+}
+
+std::string summary(const CaptureOptions& options, const CaptureTimings& t, const std::string& written,
+                    bool privateDisplay) {
+    const double wall = t.loop + t.finish;
+    const double share = wall > 0.0 ? 100.0 / wall : 0.0;
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "ember_vale_capture: %ld frames (%dx%d, %d fps) in %.1f s, %.2f frames/s%s -> %s; "
+                  "outside rendering %.1f %% (read-back %.1f %%, writer wait %.1f %%, finish %.1f %%); "
+                  "set-up %.1f s",
+                  t.frames, options.width, options.height, options.fps, wall,
+                  wall > 0.0 ? t.frames / wall : 0.0, privateDisplay ? " on a private Xvfb" : "",
+                  written.c_str(), 100.0 * t.outsideRenderingShare(), t.readBack * share,
+                  t.writerWait * share, t.finish * share, t.setUp);
+    return text;
+}
+
+int capture(const CaptureOptions& options) {
+    if (!std::filesystem::is_directory("assets")) {
+        return fail("no assets/ here: run from the repository root");
+    }
+    if (options.output == CaptureOptions::Output::Video && !subprocess::onPath("ffmpeg")) {
+        return fail("the ffmpeg program is not installed (Debian package ffmpeg); it encodes the video. "
+                    "Give --out a directory to write PNG images instead.");
+    }
+    const char* current = std::getenv("DISPLAY");
+    const bool needDisplay = !current || !*current;
+    if (needDisplay && !subprocess::onPath("Xvfb")) {
+        return fail("DISPLAY is not set and Xvfb is not installed (Debian package xvfb): "
+                    "there is nowhere to open the OpenGL context");
+    }
+    std::string error;
+    if (!prepareOutput(options, error)) {
+        return fail(error);
+    }
+
+    std::unique_ptr<PrivateDisplay> display;
+    if (needDisplay) {
+        display = PrivateDisplay::start(options.width, options.height, error);
+        if (!display) {
+            return fail(error);
+        }
+        setenv("DISPLAY", display->name().c_str(), 1);
+    }
+
+    const FrameSchedule schedule = options.output == CaptureOptions::Output::Stills
+                                       ? FrameSchedule::moments(options.fps, options.at)
+                                       : FrameSchedule::range(options.fps, options.from, options.to);
+    std::unique_ptr<FrameSink> sink = makeSink(options, schedule, error);
+    if (!sink) {
+        return fail(error);
+    }
+    ProgressBar progress(schedule.frameCount(), isatty(STDERR_FILENO) != 0);
+    {
+        CaptureSession session(options, schedule);
+        if (!session.run(*sink, progress, error)) {
+            progress.clear();
+            return fail(error);
+        }
+        progress.finish(summary(options, session.timings(), sink->describe(), display != nullptr));
+    }
+    return EXIT_SUCCESS;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const std::optional<CaptureOptions> options =
+        CaptureOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::fprintf(stderr, "ember_vale_capture: %s\n\n%s", error.c_str(), CaptureOptions::usage().c_str());
+        return kUsageStatus;
+    }
+    if (options->help) {
+        std::fputs(CaptureOptions::usage().c_str(), stdout);
+        return EXIT_SUCCESS;
+    }
+    // An offline render must not play the soundtrack on the machine's speakers.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // A dead encoder shows up as a failed write, not as a silent death of the capture.
+    std::signal(SIGPIPE, SIG_IGN);
+    InterruptCleanup::install();
+    return capture(*options);
+}
