@@ -51,6 +51,9 @@ class AreaLightManagerTest : public ev::test::GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
+        if (HasFatalFailure()) {
+            return; // no context
+        }
         ev::test::writeTextFile(dir.file("reader.frag"), kUploadReader);
         reader = ev::test::linkProgram("assets/shader/quadRender.vert", dir.file("reader.frag"));
         ASSERT_TRUE(reader);
@@ -58,10 +61,12 @@ protected:
     }
 
     void TearDown() override {
-        glUseProgram(0);
-        glBindVertexArray(0);
-        glDisable(GL_CULL_FACE);
-        glActiveTexture(GL_TEXTURE0);
+        if (ev::test::glWindow().hasContext()) {
+            glUseProgram(0);
+            glBindVertexArray(0);
+            glDisable(GL_CULL_FACE);
+            glActiveTexture(GL_TEXTURE0);
+        }
         GlTest::TearDown();
     }
 
@@ -245,6 +250,10 @@ protected:
 
     void SetUp() override {
         AreaLightManagerTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        target = std::make_unique<ev::graphics::Framebuffer>(kSize, kSize);
         camera = std::make_shared<ev::graphics::PerspectiveCamera>();
         camera->setPerspective(60.0f, float(kSize), float(kSize), 0.1f, 100.0f);
         lookFromFront();
@@ -264,10 +273,10 @@ protected:
 
     std::vector<glm::vec4> drawAndRead() {
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        target.bind();
+        target->bind();
         manager->drawLights(camera);
         ev::graphics::Framebuffer::unbind();
-        return ev::test::readPixels(target.id(), kSize, kSize);
+        return ev::test::readPixels(target->id(), kSize, kSize);
     }
 
     // The pixel that a world point lands on.
@@ -289,7 +298,7 @@ protected:
     }
 
     std::shared_ptr<ev::graphics::PerspectiveCamera> camera;
-    ev::graphics::Framebuffer target{kSize, kSize};
+    std::unique_ptr<ev::graphics::Framebuffer> target;
 };
 
 // Same hue: proportional channels (the shape's shader may scale the 0-255 colour).
@@ -343,7 +352,7 @@ TEST_F(DrawLightsTest, LeavesCullingOnAndNoProgramOrVertexArrayBound) {
         glEnable(GL_BLEND);
         glEnable(GL_DEPTH_TEST);
 
-        target.bind();
+        target->bind();
         manager->drawLights(camera);
         ev::graphics::Framebuffer::unbind();
 

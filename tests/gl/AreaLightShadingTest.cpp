@@ -84,6 +84,9 @@ class AreaLightShading : public ev::test::GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
+        if (HasFatalFailure()) {
+            return; // no context
+        }
         program = ev::test::linkProgram(kVertexStage, "assets/shader/area_light_ggx.frag");
         ASSERT_TRUE(program);
         tables = std::make_unique<ev::graphics::AreaLightManager>();
