@@ -4,6 +4,8 @@
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace ev::bench {
 
@@ -11,112 +13,86 @@ namespace fs = std::filesystem;
 
 namespace {
 
+const char* const kVersion = "#version 450 core\n";
+
 // Full-screen quad stage, as quadRender.vert; the screen-space passes of the lighting
 // pipeline also receive the camera matrices at their fixed locations.
-const char* kQuadVertex = R"(#version 450 core
-layout(location = 0) in vec3 position;
-layout(location = 1) in vec2 uv;
-out vec2 TexCoords;
-void main() { TexCoords = uv; gl_Position = vec4(position, 1.0); }
-)";
-const char* kScreenSpaceVertex = R"(#version 450 core
-layout(location = 0) in vec3 position;
-layout(location = 1) in vec2 uv;
-layout(location = 6) uniform mat4 projection;
-layout(location = 7) uniform mat4 view;
-out vec2 TexCoords;
-void main() { TexCoords = uv; gl_Position = vec4(position, 1.0); }
-)";
-// Mesh stages: the real transform, so that the same pixels are covered.
-const char* kMeshVertex = R"(#version 450 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 5) uniform mat4 model;
-layout(location = 6) uniform mat4 projection;
-layout(location = 7) uniform mat4 view;
-void main() { gl_Position = projection * view * model * vec4(aPosition, 1.0); }
-)";
-const char* kLightShapeVertex = R"(#version 450 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 5) uniform mat4 modelMatrix;
-layout(location = 6) uniform mat4 projection;
-layout(location = 7) uniform mat4 view;
-void main() { gl_Position = projection * view * modelMatrix * vec4(aPosition, 1.0); }
-)";
-const char* kDepthVertex = R"(#version 450 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 5) uniform mat4 model;
-uniform mat4 lightSpaceMatrix;
-void main() { gl_Position = lightSpaceMatrix * model * vec4(aPosition, 1.0); }
-)";
-const char* kDepthFragment = R"(#version 450 core
-layout(location = 1) uniform vec3 tint;
-void main() {}
-)";
-// Mesh fragment stages receive the material tint at its fixed location.
-const char* kMeshFragment = R"(#version 450 core
-layout(location = 1) uniform vec3 tint;
-out vec4 FragColor;
-void main() { FragColor = vec4(1.0); }
-)";
-const char* kGBufferFragment = R"(#version 450 core
-layout(location = 1) uniform vec3 tint;
-layout(location = 0) out vec4 outPosition;
-layout(location = 1) out vec4 outNormal;
-layout(location = 2) out vec4 outDiffuseRoughness;
-layout(location = 3) out vec4 outLightSpacePosition;
-layout(location = 4) out vec4 outViewNormal;
-layout(location = 5) out vec4 outViewPosition;
-void main() {
-    outPosition = vec4(0.0, 0.0, -1.0, 1.0);
-    outNormal = vec4(0.0, 1.0, 0.0, 1.0);
-    outDiffuseRoughness = vec4(0.5);
-    outLightSpacePosition = vec4(0.0, 0.0, 0.0, 1.0);
-    outViewNormal = vec4(0.0, 0.0, 1.0, 1.0);
-    outViewPosition = vec4(0.0, 0.0, -1.0, 1.0);
+std::string quadVertex(bool cameraMatrices) {
+    return std::string(kVersion) +
+           "layout(location = 0) in vec3 position;\n"
+           "layout(location = 1) in vec2 uv;\n" +
+           (cameraMatrices ? "layout(location = 6) uniform mat4 projection;\n"
+                             "layout(location = 7) uniform mat4 view;\n"
+                           : "") +
+           "out vec2 TexCoords;\n"
+           "void main() { TexCoords = uv; gl_Position = vec4(position, 1.0); }\n";
 }
-)";
-const char* kColourFragment = R"(#version 450 core
-layout(location = 0) out vec4 FragColor;
-void main() { FragColor = vec4(0.5, 0.5, 0.5, 1.0); }
-)";
-const char* kDownsampleFragment = R"(#version 450 core
-layout(location = 0) out vec3 downsampled;
-void main() { downsampled = vec3(0.5); }
-)";
-const char* kUpsampleFragment = R"(#version 450 core
-layout(location = 0) out vec3 upsampled;
-void main() { upsampled = vec3(0.5); }
-)";
 
-const std::map<std::string, const char*>& standIns() {
-    static const std::map<std::string, const char*> table = {
-        {"area_ligh_vis.frag", kColourFragment},
-        {"area_ligh_vis.vert", kLightShapeVertex},
-        {"area_light_ggx.frag", kColourFragment},
-        {"area_light_ggx.vert", kScreenSpaceVertex},
-        {"chromatic_aberration.frag", kColourFragment},
-        {"debugDepthShader.frag", kColourFragment},
-        {"debugDepthShader.vert", kQuadVertex},
-        {"depthShader.frag", kDepthFragment},
-        {"depthShader.vert", kDepthVertex},
-        {"downsample.frag", kDownsampleFragment},
-        {"gBuffer.frag", kGBufferFragment},
-        {"gBuffer.vert", kMeshVertex},
-        {"grain.frag", kColourFragment},
-        {"grid.frag", kMeshFragment},
-        {"grid.vert", kMeshVertex},
-        {"lut.frag", kColourFragment},
-        {"par.frag", kColourFragment},
-        {"par.vert", kQuadVertex},
-        {"quadRender.frag", kColourFragment},
-        {"quadRender.vert", kQuadVertex},
-        {"shader.frag", kMeshFragment},
-        {"shader.vert", kMeshVertex},
-        {"simple.frag", kMeshFragment},
-        {"ssao.frag", kColourFragment},
-        {"ssao_blur.frag", kColourFragment},
-        {"tonemap.frag", kColourFragment},
-        {"upsample.frag", kUpsampleFragment},
+// Mesh stages keep the real transform, so that the same pixels are covered.
+std::string meshVertex(const std::string& model) {
+    return std::string(kVersion) + "layout(location = 0) in vec3 aPosition;\n" +
+           "layout(location = 5) uniform mat4 " + model + ";\n" +
+           "layout(location = 6) uniform mat4 projection;\n"
+           "layout(location = 7) uniform mat4 view;\n"
+           "void main() { gl_Position = projection * view * " +
+           model + " * vec4(aPosition, 1.0); }\n";
+}
+
+std::string depthVertex() {
+    return std::string(kVersion) +
+           "layout(location = 0) in vec3 aPosition;\n"
+           "layout(location = 5) uniform mat4 model;\n"
+           "uniform mat4 lightSpaceMatrix;\n"
+           "void main() { gl_Position = lightSpaceMatrix * model * vec4(aPosition, 1.0); }\n";
+}
+
+// A constant to every output; mesh stages also receive the material tint at its fixed location.
+std::string constantFragment(bool tint, const std::vector<std::pair<std::string, std::string>>& outputs) {
+    std::string declarations = tint ? "layout(location = 1) uniform vec3 tint;\n" : "";
+    std::string body;
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        declarations += "layout(location = " + std::to_string(i) + ") out " + outputs[i].first + " out" +
+                        std::to_string(i) + ";\n";
+        body += " out" + std::to_string(i) + " = " + outputs[i].first + "(" + outputs[i].second + ");";
+    }
+    return std::string(kVersion) + declarations + "void main() {" + body + " }\n";
+}
+
+const std::map<std::string, std::string>& standIns() {
+    const std::pair<std::string, std::string> colour{"vec4", "0.5, 0.5, 0.5, 1.0"};
+    static const std::map<std::string, std::string> table = {
+        {"area_ligh_vis.frag", constantFragment(false, {colour})},
+        {"area_ligh_vis.vert", meshVertex("modelMatrix")},
+        {"area_light_ggx.frag", constantFragment(false, {colour})},
+        {"area_light_ggx.vert", quadVertex(true)},
+        {"chromatic_aberration.frag", constantFragment(false, {colour})},
+        {"debugDepthShader.frag", constantFragment(false, {colour})},
+        {"debugDepthShader.vert", quadVertex(false)},
+        {"depthShader.frag", constantFragment(true, {})},
+        {"depthShader.vert", depthVertex()},
+        {"downsample.frag", constantFragment(false, {{"vec3", "0.5"}})},
+        {"gBuffer.frag", constantFragment(true, {{"vec4", "0.0, 0.0, -1.0, 1.0"},
+                                                 {"vec4", "0.0, 1.0, 0.0, 1.0"},
+                                                 {"vec4", "0.5"},
+                                                 {"vec4", "0.0, 0.0, 0.0, 1.0"},
+                                                 {"vec4", "0.0, 0.0, 1.0, 1.0"},
+                                                 {"vec4", "0.0, 0.0, -1.0, 1.0"}})},
+        {"gBuffer.vert", meshVertex("model")},
+        {"grain.frag", constantFragment(false, {colour})},
+        {"grid.frag", constantFragment(true, {colour})},
+        {"grid.vert", meshVertex("model")},
+        {"lut.frag", constantFragment(false, {colour})},
+        {"par.frag", constantFragment(false, {colour})},
+        {"par.vert", quadVertex(false)},
+        {"quadRender.frag", constantFragment(false, {colour})},
+        {"quadRender.vert", quadVertex(false)},
+        {"shader.frag", constantFragment(true, {colour})},
+        {"shader.vert", meshVertex("model")},
+        {"simple.frag", constantFragment(true, {colour})},
+        {"ssao.frag", constantFragment(false, {colour})},
+        {"ssao_blur.frag", constantFragment(false, {colour})},
+        {"tonemap.frag", constantFragment(false, {colour})},
+        {"upsample.frag", constantFragment(false, {{"vec3", "0.5"}})},
     };
     return table;
 }
@@ -125,7 +101,7 @@ const std::map<std::string, const char*>& standIns() {
 
 std::string FloorAssets::standIn(const std::string& fileName) {
     const auto found = standIns().find(fileName);
-    return found == standIns().end() ? std::string() : std::string(found->second);
+    return found == standIns().end() ? std::string() : found->second;
 }
 
 FloorAssets::FloorAssets(const fs::path& realAssets) {
