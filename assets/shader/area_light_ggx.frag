@@ -45,7 +45,6 @@ uniform float roughStrength;
 uniform float specularStrength;
 uniform vec3 viewPosition;
 
-const float PI = 3.14159265358979;
 const float LUT_SIZE = 64.0;
 const float LUT_SCALE = (LUT_SIZE - 1.0) / LUT_SIZE;
 const float LUT_BIAS = 0.5 / LUT_SIZE;
@@ -213,8 +212,8 @@ void main() {
     float specularScale = dot(V, N) > 0.0 ? specularStrength * (F0 * t2.x + (1.0 - F0) * t2.y) : 0.0;
 
     int count = clamp(numAreaLights, 0, MAX_LIGHTS);
-    // Every light below runs for every pixel whatever the conditions say (on llvmpipe), so
-    // the shadow is looked up once here rather than for light SHADOW_LIGHT alone.
+    // On llvmpipe the code of every light runs for every pixel whatever the conditions
+    // say; the shadow is looked up once, outside them.
     float shadow = count > SHADOW_LIGHT ? shadowFactor(P, N) : 1.0;
     vec3 lights[MAX_LIGHTS];
     lights[0] = count > 0 ? shadeLight(0, P, toLocal, t1, albedo, occlusion, specularScale) : vec3(0.0);
