@@ -181,12 +181,14 @@ private:
     FrameRecord record;
 };
 
-// A plain full-screen copy of the lit image into a spare target (no clear): the unit of cost.
+// A plain full-screen copy of the lit image into a spare target (no clear, no depth test):
+// the unit of cost.
 double timeCopy(const EmberValeScene& scene) {
     const ev::graphics::Framebuffer& target = scene.getTarget("spare1");
     PassClock clock;
     clock.start();
     ev::graphics::rendertarget::bindWithoutClear(target.id(), target.width(), target.height());
+    glDisable(GL_DEPTH_TEST); // the frame leaves it on; the next frame sets its own state
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, scene.getTarget("lighting").colorTexture());
     ev::graphics::FullscreenPass::shared().render(true, false, {{0.5f, 0.5f}, {1.0f, 1.0f, 1.0f}});

@@ -42,10 +42,10 @@ struct LightingInputs {
     GLuint occlusion;
 };
 
-// The scene's lighting pass, drawn into `target`.
+// The scene's lighting pass, drawn into `target` with the scene's state.
 void drawLighting(const EmberValeScene& scene, const LightingInputs& in, const Framebuffer& target) {
     target.bind();
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST); // as the scene has it
     glDisable(GL_CULL_FACE);
     const std::shared_ptr<ev::graphics::ShaderProgram> program = scene.getProgram("lighting");
     program->use();
@@ -64,9 +64,10 @@ void drawLighting(const EmberValeScene& scene, const LightingInputs& in, const F
     Framebuffer::unbind();
 }
 
-// A plain textured copy, without the clear of a target bind.
+// A plain textured copy: no clear, no depth test.
 void drawCopy(GLuint source, const Framebuffer& target) {
     ev::graphics::rendertarget::bindWithoutClear(target.id(), target.width(), target.height());
+    glDisable(GL_DEPTH_TEST);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source);
     ev::graphics::FullscreenPass::shared().render(true, false, kQuad);
