@@ -25,7 +25,7 @@ double Clap::envelope(size_t sample) const {
     return value;
 }
 
-StereoBuffer Clap::render(const NoteSpec& note) const {
+StereoBuffer Clap::render(const NoteRequest& note) const {
     StereoBuffer out(static_cast<size_t>(patch.length * rate));
     Noise noiseLeft(note.seed), noiseRight(note.seed + 7919u);
     SvFilter bandLeft(rate, FilterMode::BandPass), bandRight(rate, FilterMode::BandPass);

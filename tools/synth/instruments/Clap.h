@@ -3,7 +3,7 @@
 #pragma once
 
 #include "dsp/StereoBuffer.h"
-#include "instruments/NoteSpec.h"
+#include "instruments/NoteRequest.h"
 
 namespace ev::synth {
 
@@ -19,7 +19,7 @@ struct ClapPatch {
 class Clap {
 public:
     Clap(double sampleRate, const ClapPatch& patch) : rate(sampleRate), patch(patch) {}
-    StereoBuffer render(const NoteSpec& note) const;
+    StereoBuffer render(const NoteRequest& note) const;
 
 private:
     double envelope(size_t sample) const;

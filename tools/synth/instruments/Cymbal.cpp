@@ -16,7 +16,7 @@ namespace {
 constexpr std::array<double, 6> kPartials = {205.3, 304.4, 369.6, 522.7, 540.0, 800.0};
 } // namespace
 
-StereoBuffer Cymbal::render(const NoteSpec& note) const {
+StereoBuffer Cymbal::render(const NoteRequest& note) const {
     const PercussiveEnvelope envelope(rate, 0.0008, patch.decay, patch.length);
     std::vector<Oscillator> bank;
     for (size_t i = 0; i < kPartials.size(); ++i) {

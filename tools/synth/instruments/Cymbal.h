@@ -4,7 +4,7 @@
 #pragma once
 
 #include "dsp/StereoBuffer.h"
-#include "instruments/NoteSpec.h"
+#include "instruments/NoteRequest.h"
 
 namespace ev::synth {
 
@@ -21,7 +21,7 @@ struct CymbalPatch {
 class Cymbal {
 public:
     Cymbal(double sampleRate, const CymbalPatch& patch) : rate(sampleRate), patch(patch) {}
-    StereoBuffer render(const NoteSpec& note) const;
+    StereoBuffer render(const NoteRequest& note) const;
 
 private:
     double rate;

@@ -6,7 +6,7 @@
 
 namespace ev::synth {
 
-StereoBuffer FmVoice::render(const NoteSpec& note) const {
+StereoBuffer FmVoice::render(const NoteRequest& note) const {
     constexpr double kTwoPi = 6.283185307179586;
     Adsr amp(rate, patch.amp);
     amp.gateOn();

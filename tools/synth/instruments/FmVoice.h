@@ -6,7 +6,7 @@
 
 #include "dsp/Adsr.h"
 #include "dsp/StereoBuffer.h"
-#include "instruments/NoteSpec.h"
+#include "instruments/NoteRequest.h"
 
 namespace ev::synth {
 
@@ -22,7 +22,7 @@ struct FmPatch {
 class FmVoice {
 public:
     FmVoice(double sampleRate, const FmPatch& patch) : rate(sampleRate), patch(patch) {}
-    StereoBuffer render(const NoteSpec& note) const;
+    StereoBuffer render(const NoteRequest& note) const;
 
 private:
     double rate;

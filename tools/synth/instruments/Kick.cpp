@@ -10,7 +10,7 @@
 
 namespace ev::synth {
 
-StereoBuffer Kick::render(const NoteSpec& note) const {
+StereoBuffer Kick::render(const NoteRequest& note) const {
     const PercussiveEnvelope body(rate, 0.0015, patch.decay, patch.length);
     const PercussiveEnvelope click(rate, 0.0005, 0.004, std::min(patch.length, 0.05));
     Noise noise(note.seed);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "dsp/StereoBuffer.h"
-#include "instruments/NoteSpec.h"
+#include "instruments/NoteRequest.h"
 
 namespace ev::synth {
 
@@ -20,7 +20,7 @@ struct KickPatch {
 class Kick {
 public:
     Kick(double sampleRate, const KickPatch& patch) : rate(sampleRate), patch(patch) {}
-    StereoBuffer render(const NoteSpec& note) const;
+    StereoBuffer render(const NoteRequest& note) const;
 
 private:
     double rate;

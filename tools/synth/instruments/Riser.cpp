@@ -9,7 +9,7 @@
 
 namespace ev::synth {
 
-StereoBuffer Riser::render(const NoteSpec& note) const {
+StereoBuffer Riser::render(const NoteRequest& note) const {
     const size_t length = static_cast<size_t>(note.gate * rate);
     const size_t fade = std::min<size_t>(static_cast<size_t>(0.04 * rate), length / 2);
     StereoBuffer out(length);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "dsp/StereoBuffer.h"
-#include "instruments/NoteSpec.h"
+#include "instruments/NoteRequest.h"
 
 namespace ev::synth {
 
@@ -18,7 +18,7 @@ class Riser {
 public:
     Riser(double sampleRate, const RiserPatch& patch) : rate(sampleRate), patch(patch) {}
     // The note's gate is the riser's length.
-    StereoBuffer render(const NoteSpec& note) const;
+    StereoBuffer render(const NoteRequest& note) const;
 
 private:
     double rate;

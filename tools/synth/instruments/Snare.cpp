@@ -9,7 +9,7 @@
 
 namespace ev::synth {
 
-StereoBuffer Snare::render(const NoteSpec& note) const {
+StereoBuffer Snare::render(const NoteRequest& note) const {
     const PercussiveEnvelope tone(rate, 0.001, patch.toneDecay, patch.length);
     const PercussiveEnvelope wires(rate, 0.001, patch.noiseDecay, patch.length);
     Noise noise(note.seed);

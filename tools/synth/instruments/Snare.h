@@ -2,7 +2,7 @@
 #pragma once
 
 #include "dsp/StereoBuffer.h"
-#include "instruments/NoteSpec.h"
+#include "instruments/NoteRequest.h"
 
 namespace ev::synth {
 
@@ -19,7 +19,7 @@ struct SnarePatch {
 class Snare {
 public:
     Snare(double sampleRate, const SnarePatch& patch) : rate(sampleRate), patch(patch) {}
-    StereoBuffer render(const NoteSpec& note) const;
+    StereoBuffer render(const NoteRequest& note) const;
 
 private:
     double rate;

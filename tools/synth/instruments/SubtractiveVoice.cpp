@@ -21,7 +21,7 @@ struct UnisonVoice {
 };
 } // namespace
 
-StereoBuffer SubtractiveVoice::render(const NoteSpec& note) const {
+StereoBuffer SubtractiveVoice::render(const NoteRequest& note) const {
     Noise random(note.seed);
     const int count = std::max(patch.unison, 1);
     std::vector<UnisonVoice> voices;

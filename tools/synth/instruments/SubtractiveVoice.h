@@ -7,7 +7,7 @@
 #include "dsp/Adsr.h"
 #include "dsp/Oscillator.h"
 #include "dsp/StereoBuffer.h"
-#include "instruments/NoteSpec.h"
+#include "instruments/NoteRequest.h"
 
 namespace ev::synth {
 
@@ -37,7 +37,7 @@ struct SynthPatch {
 class SubtractiveVoice {
 public:
     SubtractiveVoice(double sampleRate, const SynthPatch& patch) : rate(sampleRate), patch(patch) {}
-    StereoBuffer render(const NoteSpec& note) const;
+    StereoBuffer render(const NoteRequest& note) const;
 
 private:
     double rate;

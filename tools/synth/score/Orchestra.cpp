@@ -28,7 +28,7 @@ StereoBuffer Orchestra::render(const NoteEvent& event) const {
     if (!instrument) {
         return {};
     }
-    NoteSpec note;
+    NoteRequest note;
     note.frequency = Harmony::frequency(event.note);
     note.velocity = event.velocity;
     note.gate = event.gate;

@@ -6,7 +6,7 @@
 
 namespace ev::synth {
 
-struct NoteSpec {
+struct NoteRequest {
     double frequency = 440.0; // Hz; drums may ignore it
     double velocity = 1.0;    // 0..1, scales level (and brightness where the patch says so)
     double gate = 0.25;       // seconds the key is held
