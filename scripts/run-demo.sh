@@ -16,10 +16,10 @@ if [ ! -x "$capture" ]; then
     exit 1
 fi
 
-# The story in twelve frames: the dark opening, the panels switching on, the crane
+# The story in twelve frames: the far tube just on, the others switching on, the crane
 # down from panel height, the pan, the side view, the breathing panels, their fade,
 # the flight over the vale, the landing, and the neon sign.
-moments=0.2,5,11,15,20,24,28,45,65,75,85,92
+moments=1,5,11,15,20,24,28,45,65,75,85,92
 
 echo "No display: rendering the demo offline into out/ (this takes a while on a software renderer)."
 mkdir -p out
