@@ -34,10 +34,17 @@ void main() {
     tangent = normalize(tangent);
     mat3 tbn = mat3(tangent, cross(normal, tangent), normal);
 
+    // A sample is position + tbn * s * radius; its clip position is the pixel's plus the
+    // projected offset, so the per-sample work is one 4×3 product instead of two.
+    vec4 clipPosition = projection * vec4(position, 1.0);
+    mat3 scaledTbn = tbn * radius;
+    mat3x4 toClip = mat3x4(projection[0], projection[1], projection[2]) * scaledTbn;
+    vec3 toDepth = vec3(scaledTbn[0].z, scaledTbn[1].z, scaledTbn[2].z);
+
     float occlusion = 0.0;
     for (int i = 0; i < 16; ++i) {
-        vec3 samplePos = position + tbn * samples[i] * radius;
-        vec4 clip = projection * vec4(samplePos, 1.0);
+        float sampleDepth = position.z + dot(toDepth, samples[i]);
+        vec4 clip = clipPosition + toClip * samples[i];
         if (clip.w <= 1e-6) {
             continue;
         }
@@ -50,7 +57,7 @@ void main() {
             continue; // background behind the sample occludes nothing
         }
         float rangeCheck = smoothstep(0.0, 1.0, radius / max(abs(position.z - sceneDepth), 1e-4));
-        occlusion += (sceneDepth >= samplePos.z + bias ? 1.0 : 0.0) * rangeCheck;
+        occlusion += (sceneDepth >= sampleDepth + bias ? 1.0 : 0.0) * rangeCheck;
     }
     float ao = 1.0 - occlusion / 16.0;
     ao = pow(ao, max(magnitude, 0.0));
