@@ -6,6 +6,8 @@
 #include "support/TestImage.h"
 #include "support/XvfbServer.h"
 
+#include "dsp/WavFile.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -49,41 +51,6 @@ std::vector<std::string> untaggedLines(const std::string& text) {
         }
     }
     return out;
-}
-
-struct Wav {
-    bool matchesDevice = false; // 16-bit PCM, stereo, 44.1 kHz: what the engine mixes
-    std::vector<int16_t> samples;
-};
-
-// Walks the RIFF chunks of a WAV file for its format and its sample data.
-std::optional<Wav> readWav(const std::string& path) {
-    const std::string file = ev::test::readFile(path);
-    if (file.size() < 12 || file.compare(0, 4, "RIFF") != 0 || file.compare(8, 4, "WAVE") != 0) {
-        return std::nullopt;
-    }
-    auto u16 = [&](size_t at) {
-        return uint32_t(uint8_t(file[at])) | uint32_t(uint8_t(file[at + 1])) << 8;
-    };
-    auto u32 = [&](size_t at) {
-        return u16(at) | u16(at + 2) << 16;
-    };
-    Wav wav;
-    bool haveData = false;
-    for (size_t at = 12; at + 8 <= file.size();) {
-        const std::string id = file.substr(at, 4);
-        const size_t size = std::min<size_t>(u32(at + 4), file.size() - at - 8);
-        if (id == "fmt " && size >= 16) {
-            wav.matchesDevice =
-                u16(at + 8) == 1 && u16(at + 10) == 2 && u32(at + 12) == 44100 && u16(at + 22) == 16;
-        } else if (id == "data") {
-            wav.samples.resize(size / 2);
-            std::memcpy(wav.samples.data(), file.data() + at + 8, wav.samples.size() * 2);
-            haveData = true;
-        }
-        at += 8 + size + (size & 1);
-    }
-    return haveData ? std::optional<Wav>(wav) : std::nullopt;
 }
 
 void sleepSeconds(double seconds) {
@@ -272,9 +239,10 @@ TEST_F(DemoProgram, SoundtrackReachesTheAudioDevice) {
     const auto firstSound = std::find_if(heard.begin(), heard.end(), [](int16_t s) { return s != 0; });
     ASSERT_NE(firstSound, heard.end()) << "only silence reached the device";
 
-    const std::optional<Wav> wav = readWav(kSoundtrack);
-    ASSERT_TRUE(wav.has_value()) << kSoundtrack << " is not a WAV file";
-    if (!wav->matchesDevice) {
+    std::string error;
+    const std::optional<ev::synth::PcmAudio> wav = ev::synth::WavFile::read(kSoundtrack, error);
+    ASSERT_TRUE(wav.has_value()) << error;
+    if (wav->channels != 2 || wav->sampleRate != 44100) {
         return; // the engine converted it: sample-exact comparison does not apply
     }
     const auto firstInFile =
