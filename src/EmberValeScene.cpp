@@ -284,12 +284,9 @@ void EmberValeScene::onUpdate(double time) {
     camera->update(time);
     const float wobbleSin = std::sin(static_cast<float>(window->getTime()));
     const float wobbleCos = std::cos(static_cast<float>(window->getTime()));
-    std::array<std::shared_ptr<AreaLight>, 5> lights;
-    for (int i = 0; i < 5; ++i) {
-        lights[static_cast<size_t>(i)] = areaLights->getLight(i);
-    }
-    applyLightPhases(time, wobbleSin, wobbleCos,
-                     {lights[0].get(), lights[1].get(), lights[2].get(), lights[3].get(), lights[4].get()});
+    // The manager owns the lights, so plain pointers to them stay valid.
+    const auto light = [this](int i) { return areaLights->getLight(i).get(); };
+    applyLightPhases(time, wobbleSin, wobbleCos, {light(0), light(1), light(2), light(3), light(4)});
 }
 
 // ---------------------------------------------------------------------------------------------
