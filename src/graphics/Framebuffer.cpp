@@ -20,8 +20,7 @@ Framebuffer::Framebuffer(int width, int height) : width_(width), height_(height)
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture_, 0);
 
     glGenRenderbuffers(1, &depthStencilRenderbuffer_);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthStencilRenderbuffer_);
-    specifyDepthStencil();
+    rendertarget::attachDepthStencil(depthStencilRenderbuffer_, width_, height_);
 
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         log::error("FRAMEBUFFER: Framebuffer is not complete!");
@@ -39,12 +38,6 @@ void Framebuffer::specifyColorTexture() const {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width_, height_, 0, GL_RGBA, GL_FLOAT, nullptr);
 }
 
-void Framebuffer::specifyDepthStencil() const {
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width_, height_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              depthStencilRenderbuffer_);
-}
-
 void Framebuffer::bind() const {
     rendertarget::bindAndClear(id_, width_, height_);
 }
@@ -60,8 +53,7 @@ void Framebuffer::resize(int width, int height) {
     specifyColorTexture();
     glBindTexture(GL_TEXTURE_2D, 0);
     bind();
-    glBindRenderbuffer(GL_RENDERBUFFER, depthStencilRenderbuffer_);
-    specifyDepthStencil();
+    rendertarget::attachDepthStencil(depthStencilRenderbuffer_, width_, height_);
     unbind();
 }
 

@@ -28,7 +28,6 @@ public:
 
 private:
     void specifyColorTexture() const;
-    void specifyDepthStencil() const;
 
     GLuint id_ = 0;
     GLuint colorTexture_ = 0;

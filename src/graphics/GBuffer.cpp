@@ -40,8 +40,7 @@ GBuffer::GBuffer(int width, int height) : width_(width), height_(height) {
     glDrawBuffers(6, drawBuffers);
 
     glGenRenderbuffers(1, &depthRenderbuffer_);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthRenderbuffer_);
-    specifyDepth();
+    rendertarget::attachDepthStencil(depthRenderbuffer_, width_, height_);
 
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         std::cout << "Framebuffer not complete!" << std::endl;
@@ -61,13 +60,6 @@ void GBuffer::specify(const Attachment& a) const {
     glTexImage2D(GL_TEXTURE_2D, 0, a.internalFormat, width_, height_, 0, GL_RGBA, a.type, nullptr);
 }
 
-void GBuffer::specifyDepth() const {
-    // Same format as the colour targets' depth-stencil buffer: depth blits need matching formats.
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width_, height_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              depthRenderbuffer_);
-}
-
 void GBuffer::bind() const {
     rendertarget::bindAndClear(id_, width_, height_);
 }
@@ -85,8 +77,7 @@ void GBuffer::resize(int width, int height) {
         glBindTexture(GL_TEXTURE_2D, 0);
     }
     bind();
-    glBindRenderbuffer(GL_RENDERBUFFER, depthRenderbuffer_);
-    specifyDepth();
+    rendertarget::attachDepthStencil(depthRenderbuffer_, width_, height_);
     unbind();
 }
 

@@ -49,7 +49,6 @@ private:
     static const UnitBinding kUnits[6];
 
     void specify(const Attachment& a) const;
-    void specifyDepth() const;
 
     GLuint id_ = 0;
     GLuint positionTexture_ = 0;

@@ -1,4 +1,4 @@
-// The bind behaviour every colour render target shares.
+// The bind behaviour and depth-stencil buffer every colour render target shares.
 #include "graphics/RenderTarget.h"
 
 namespace ev::graphics::rendertarget {
@@ -21,6 +21,12 @@ void bindWithoutClear(GLuint framebuffer, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     leaveDefaults();
+}
+
+void attachDepthStencil(GLuint renderbuffer, int width, int height) {
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbuffer);
 }
 
 void unbind() {
