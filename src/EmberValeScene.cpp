@@ -285,7 +285,9 @@ void EmberValeScene::onUpdate(double time) {
     const float wobbleSin = std::sin(static_cast<float>(window->getTime()));
     const float wobbleCos = std::cos(static_cast<float>(window->getTime()));
     // The manager owns the lights, so plain pointers to them stay valid.
-    const auto light = [this](int i) { return areaLights->getLight(i).get(); };
+    const auto light = [this](int i) {
+        return areaLights->getLight(i).get();
+    };
     applyLightPhases(time, wobbleSin, wobbleCos, {light(0), light(1), light(2), light(3), light(4)});
 }
 
