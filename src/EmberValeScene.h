@@ -42,7 +42,9 @@ public:
     GLuint outputTexture(const std::string& name) const;
 
     // Called with the pass's name after each pass of a frame (benchmarks time the passes with it).
-    void setPassObserver(std::function<void(const char* pass)> observer) { passObserver = std::move(observer); }
+    void setPassObserver(std::function<void(const char* pass)> observer) {
+        passObserver = std::move(observer);
+    }
 
     // Read access for tools and tests.
     const SceneSettings& getSettings() const { return settings; }
