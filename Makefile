@@ -23,8 +23,10 @@ build: configure
 run: build
 	@./scripts/run-demo.sh $(BUILD_DIR)
 
+# -noreset: without it the server resets whenever its last client leaves, and a test
+# that connects during that moment finds no display.
 test: build
-	cd $(BUILD_DIR) && SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 $(TEST_SCREEN)" \
+	cd $(BUILD_DIR) && SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 $(TEST_SCREEN) -noreset" \
 		ctest --output-on-failure -j $(JOBS)
 
 bench: build

@@ -20,7 +20,7 @@ export SDL_AUDIODRIVER=dummy # no benchmark should play sound
 status=0
 for bench in "${benches[@]}"; do
     echo "== $(basename "$bench")"
-    xvfb-run -a -s "-screen 0 640x360x24" "$bench" || { echo "$(basename "$bench") failed" >&2; status=1; }
+    xvfb-run -a -s "-screen 0 640x360x24 -noreset" "$bench" || { echo "$(basename "$bench") failed" >&2; status=1; }
     echo
 done
 exit $status
