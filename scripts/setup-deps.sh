@@ -11,6 +11,7 @@ packages=(
     libx11-dev xvfb xauth xdotool x11-utils
     ffmpeg
     libebur128-dev libsndfile1-dev libfftw3-dev
+    libimgui-dev
 )
 
 missing=()

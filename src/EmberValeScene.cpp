@@ -7,6 +7,7 @@
 #include "app/Application.h"
 #include "audio/SoundEngine.h"
 #include "graphics/Shader.h"
+#include "graphics/TextureCache.h"
 
 #include <GLFW/glfw3.h>
 #include <glm/gtc/type_ptr.hpp>
@@ -242,6 +243,13 @@ void EmberValeScene::loadModels() {
     test3Model->loadModel("assets/models/test3.fbx", kTextureDir);
     neonSignModel = std::make_shared<Model>();
     neonSignModel->loadModel("assets/models/neonsign.fbx", kTextureDir);
+}
+
+void EmberValeScene::reloadModelsAndTextures() {
+    lensDirtTexture->load(lensDirtTexture->getPath());
+    lutTexture->load(lutTexture->getPath());
+    ev::graphics::TextureCache::instance().reloadAll();
+    loadModels();
 }
 
 void EmberValeScene::addLights() {
@@ -583,25 +591,36 @@ const Framebuffer& EmberValeScene::getTarget(const std::string& name) const {
     return *grainTarget;
 }
 
+std::vector<std::pair<const char*, const EmberValeScene::ProgramPtr*>> EmberValeScene::programTable() const {
+    return {{"basic", &basicProgram},
+            {"grid", &gridProgram},
+            {"tonemap", &tonemapProgram},
+            {"depth", &depthProgram},
+            {"debugDepth", &debugDepthProgram},
+            {"lut", &lutProgram},
+            {"chromatic", &chromaticAberrationProgram},
+            {"grain", &grainProgram},
+            {"crt", &crtProgram},
+            {"gBuffer", &gBufferProgram},
+            {"ssao", &ssaoProgram},
+            {"ssaoBlur", &ssaoBlurProgram},
+            {"lightShape", &lightShapeProgram},
+            {"lighting", &lightingProgram}};
+}
+
 std::shared_ptr<ShaderProgram> EmberValeScene::getProgram(const std::string& name) const {
-    const std::pair<const char*, const ProgramPtr*> programs[] = {{"basic", &basicProgram},
-                                                                  {"grid", &gridProgram},
-                                                                  {"tonemap", &tonemapProgram},
-                                                                  {"depth", &depthProgram},
-                                                                  {"debugDepth", &debugDepthProgram},
-                                                                  {"lut", &lutProgram},
-                                                                  {"chromatic", &chromaticAberrationProgram},
-                                                                  {"grain", &grainProgram},
-                                                                  {"crt", &crtProgram},
-                                                                  {"gBuffer", &gBufferProgram},
-                                                                  {"ssao", &ssaoProgram},
-                                                                  {"ssaoBlur", &ssaoBlurProgram},
-                                                                  {"lightShape", &lightShapeProgram},
-                                                                  {"lighting", &lightingProgram}};
-    for (const auto& [programName, program] : programs) {
+    for (const auto& [programName, program] : programTable()) {
         if (name == programName) {
             return *program;
         }
     }
     return nullptr;
+}
+
+std::vector<std::shared_ptr<ShaderProgram>> EmberValeScene::getPrograms() const {
+    std::vector<std::shared_ptr<ShaderProgram>> all;
+    for (const auto& entry : programTable()) {
+        all.push_back(*entry.second);
+    }
+    return all;
 }

@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class EmberValeScene : public ev::app::LayerBase {
@@ -64,11 +65,19 @@ public:
     const ev::graphics::ShadowMap& getShadowMap() const { return *shadowMap; }
     const std::shared_ptr<ev::graphics::BloomPostProcess>& getBloom() const { return bloom; }
     std::shared_ptr<ev::graphics::ShaderProgram> getProgram(const std::string& name) const;
+    // Every program of the scene, in the order of the look-up table.
+    std::vector<std::shared_ptr<ev::graphics::ShaderProgram>> getPrograms() const;
+
+    // Reads the models and every texture again from their files (after the asset generator
+    // rewrote them): the lens dirt and lookup images and the texture cache's entries in place,
+    // the models as new objects. The old models' GL names stay, as meshes never delete theirs.
+    void reloadModelsAndTextures();
 
 private:
     using ProgramPtr = std::shared_ptr<ev::graphics::ShaderProgram>;
     using FramebufferPtr = std::unique_ptr<ev::graphics::Framebuffer>;
 
+    std::vector<std::pair<const char*, const ProgramPtr*>> programTable() const;
     void createTargets(int width, int height);
     void buildPrograms();
     void loadModels();

@@ -12,6 +12,7 @@ Shader::Shader(GLenum type, const char* path) : type(type), id(glCreateShader(ty
         log::error("Error: Given Filepath is null!");
         return;
     }
+    this->path = path;
     compile(path);
 }
 

@@ -21,6 +21,8 @@ public:
 
     GLenum getType() const { return type; }
     GLuint getId() const { return id; }
+    // The source file as given (empty for a null path).
+    const std::string& getPath() const { return path; }
 
     // False once the GL shader object has been deleted (by a failed link); the
     // name may then belong to another object and must not be used.
@@ -34,6 +36,7 @@ private:
 
     GLenum type;
     GLuint id;
+    std::string path;
     bool alive = true;
 };
 
