@@ -178,7 +178,12 @@ std::vector<ValeSet::LampPost> ValeSet::lampPosts() const {
         glm::vec2 side = roadSide(i);
         glm::vec2 out = side.y < 0.0f ? side : -side; // the north edge
         glm::vec2 foot = p + out * (kRoadHalfWidth + 70.0f);
-        if (glm::length(foot - glm::vec2(2208.0f, 531.0f)) < 500.0f || foot.x > 4800.0f) {
+        // Nor in the descent's line of sight to the sign, where a pole would cut a letter.
+        const glm::vec2 landing(2208.0f, 531.0f), sign(NeonSign::kCentreX, NeonSign::kZ);
+        const glm::vec2 sight = glm::normalize(sign - landing);
+        const glm::vec2 offset = foot - landing;
+        const float offSight = std::fabs(offset.x * sight.y - offset.y * sight.x);
+        if (glm::length(offset) < 500.0f || foot.x > 4800.0f || offSight < 200.0f) {
             continue;
         }
         posts.push_back({{foot.x, height(foot.x, foot.y), foot.y}, -out});
