@@ -259,8 +259,6 @@ void MeshBuilder::tube(const std::vector<glm::vec3>& path, float radius, int sid
     glm::vec3 normal = anyPerpendicular(tangents[0]);
     float along = 0.0f;
     std::vector<std::vector<uint32_t>> rings;
-    std::vector<glm::vec3> firstRing, lastRing;
-    glm::vec3 firstN{}, firstB{}, lastN{}, lastB{};
     for (size_t i = 0; i < n; ++i) {
         const glm::vec3& t = tangents[i];
         normal = glm::normalize(normal - t * glm::dot(normal, t)); // parallel transport
@@ -276,12 +274,6 @@ void MeshBuilder::tube(const std::vector<glm::vec3>& path, float radius, int sid
             ring.push_back(vertex(path[i] + radius * d, d, glm::vec2(u, along / tile)));
         }
         rings.push_back(ring);
-        if (i == 0) {
-            firstN = normal;
-            firstB = binormal;
-        }
-        lastN = normal;
-        lastB = binormal;
     }
     for (size_t i = 0; i + 1 < n; ++i) {
         for (int k = 0; k < sides; ++k) {
@@ -289,8 +281,25 @@ void MeshBuilder::tube(const std::vector<glm::vec3>& path, float radius, int sid
             triangle(rings[i][k], rings[i + 1][k + 1], rings[i + 1][k]);
         }
     }
-    disc(path.front(), -tangents.front(), firstB, firstN, radius, sides);
-    disc(path.back(), tangents.back(), lastN, lastB, radius, sides);
+    // Caps from the very rim points of the end rings, so each cap edge meets its side
+    // edge exactly. The angle turns counter-clockwise about the tangent.
+    auto cap = [&](size_t ring, const glm::vec3& n, bool reversed) {
+        uint32_t mid = vertex(path[ring], n, planarUv(path[ring], n));
+        std::vector<uint32_t> rim;
+        for (int k = 0; k <= sides; ++k) {
+            glm::vec3 p = mesh.vertices[rings[ring][k]].position;
+            rim.push_back(vertex(p, n, planarUv(p, n)));
+        }
+        for (int k = 0; k < sides; ++k) {
+            if (reversed) {
+                triangle(mid, rim[k + 1], rim[k]);
+            } else {
+                triangle(mid, rim[k], rim[k + 1]);
+            }
+        }
+    };
+    cap(0, -tangents.front(), true);
+    cap(n - 1, tangents.back(), false);
 }
 
 void MeshBuilder::sphere(const glm::vec3& centre, float radius, int rings, int sides) {
