@@ -162,11 +162,25 @@ void MeshBuilder::cylinder(const glm::vec3& base, float radius, float height, in
         triangle(bottom[k], bottom[k + 1], top[k + 1]);
         triangle(bottom[k], top[k + 1], top[k]);
     }
-    // The disc helper's angle runs the other way round, so its rims match the
-    // side's rims only as point sets; that is enough for a closed solid.
-    disc(base + glm::vec3(0, height, 0), glm::vec3(0, 1, 0), glm::vec3(0, 0, 1), glm::vec3(1, 0, 0), radius,
-         sides);
-    disc(base, glm::vec3(0, -1, 0), glm::vec3(1, 0, 0), glm::vec3(0, 0, 1), radius, sides);
+    // Caps from the side's own rim points, so each cap edge meets its side edge
+    // exactly; the angle turns counter-clockwise about +y.
+    auto cap = [&](const std::vector<uint32_t>& ring, const glm::vec3& centre, const glm::vec3& n) {
+        uint32_t mid = vertex(centre, n, planarUv(centre, n));
+        std::vector<uint32_t> rim;
+        for (uint32_t id : ring) {
+            glm::vec3 p = mesh.vertices[id].position;
+            rim.push_back(vertex(p, n, planarUv(p, n)));
+        }
+        for (int k = 0; k < sides; ++k) {
+            if (n.y > 0.0f) {
+                triangle(mid, rim[k], rim[k + 1]);
+            } else {
+                triangle(mid, rim[k + 1], rim[k]);
+            }
+        }
+    };
+    cap(top, base + glm::vec3(0, height, 0), glm::vec3(0, 1, 0));
+    cap(bottom, base, glm::vec3(0, -1, 0));
 }
 
 namespace {
