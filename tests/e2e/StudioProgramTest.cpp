@@ -14,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -100,14 +101,20 @@ protected:
         if (!studio) {
             return;
         }
-        if (studio->running()) {
-            runCommand({EV_BINARY_DIR "/ev_xclose", "Ember Vale Studio"}, 10, env);
-            EXPECT_TRUE(studio->wait(60).has_value()) << "the studio did not end when its window was closed";
-        }
+        closeStudio();
         // Every GL call of the session was checked by Mesa.
         EXPECT_THAT(studio->standardError(), testing::Not(testing::HasSubstr("Mesa: User error")));
         EXPECT_THAT(studio->standardError(), testing::Not(testing::HasSubstr("GL_INVALID")));
         EXPECT_THAT(studio->standardOutput(), testing::Not(testing::HasSubstr("OpenGL error")));
+    }
+
+    void closeStudio() {
+        if (studio && studio->running()) {
+            runCommand({EV_BINARY_DIR "/ev_xclose", "Ember Vale Studio"}, 10, env);
+            const std::optional<int> status = studio->wait(60);
+            ASSERT_TRUE(status.has_value()) << "the studio did not end when its window was closed";
+            EXPECT_EQ(*status, 0);
+        }
     }
 
     void launch(std::vector<std::string> args,
@@ -281,8 +288,10 @@ TEST_F(StudioProgram, ShaderAndSettingsEditsApplyWhileItRuns) {
     const std::string good = ev::test::readFile(shader);
     ev::test::writeTextFile(shader, good + "\nthis is not GLSL;\n");
     ASSERT_TRUE(studio->waitForOutput("tonemap.frag:", kPatience)) << studio->standardOutput();
-    EXPECT_THAT(studio->standardOutput(), testing::ContainsRegex(R"(ERROR\]: .*tonemap\.frag:[0-9]+)"))
-        << "the console names the file and the line";
+    const std::vector<std::string> lines = splitLines(studio->standardOutput());
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return std::regex_search(line, std::regex(R"(^\[Ember Vale\]\[ERROR\]: .*tonemap\.frag:[0-9]+)"));
+    })) << "the console names the file and the line";
     ASSERT_TRUE(pollUntil(
         [&] {
             auto g = grab();
@@ -376,6 +385,9 @@ TEST_F(StudioProgram, SoundtrackAfterASeekIsTheFileFromThere) {
             return heard.size() >= wanted;
         },
         kPatience);
+    // The pipe is drained until the studio has gone, so that its audio device never
+    // finds the other end closed.
+    closeStudio();
     stop = true;
     reader.join();
     close(fd);

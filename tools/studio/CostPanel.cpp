@@ -26,7 +26,7 @@ void CostPanel::addFrame(double milliseconds, std::uint64_t drawCalls, std::uint
 
 void CostPanel::draw(const PassTimer& timer) {
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(380, 330), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(380, 400), ImGuiCond_FirstUseEver);
     if (ImGui::Begin("Cost")) {
         ImGui::TextWrapped("timing: %s", timer.method());
         drawPassBar(timer.lastFrame());

@@ -54,6 +54,9 @@ Studio::~Studio() {
     scene.reset();
     window.reset();
     glfwTerminate();
+    if (!soundOpened) {
+        return; // never asked for: asking now would open a device just to close it
+    }
     audio::SoundEngine*& engine = app::Application::getSoundEngine();
     if (engine) {
         engine->drop();
@@ -92,6 +95,7 @@ bool Studio::start(std::string& error) {
     }
     // The scene starts its soundtrack through the process-wide engine, as the demo does.
     app::Application::getSoundEngine();
+    soundOpened = true;
     app::WindowOptions windowed;
     windowed.fullscreen = false;
     window = std::make_shared<app::Window>(options.width, options.height, kTitle, windowed);

@@ -97,6 +97,7 @@ private:
     bool shotRequested = false;
     bool interfaceShotRequested = false;
     bool interfaceStarted = false;
+    bool soundOpened = false;
     bool timing = false;
     double lastWall = 0.0;
     double lastPoll = 0.0;

@@ -12,8 +12,9 @@ namespace ev::studio {
 namespace {
 // Times closer than this are the same moment (decimal times are not exact in binary).
 constexpr double kSameTime = 1e-6;
-// Camera keys at most this far apart are a jump, not a move: a cut.
-constexpr double kCutGap = 0.0015;
+// Camera keys at most this far apart are a jump, not a move: a cut (the path's cuts are
+// keys a millisecond apart, and one whip of ten milliseconds that reads as a cut on screen).
+constexpr double kCutGap = 0.02;
 
 template <typename Track> void addCutsOf(const Track& track, TimelineMarks& marks) {
     const auto& keys = track.getKeyframes();

@@ -16,7 +16,7 @@ namespace {
 const ImU32 kBackground = IM_COL32(18, 18, 24, 255);
 const ImU32 kWave = IM_COL32(90, 140, 200, 255);
 const ImU32 kBeat = IM_COL32(70, 70, 80, 255);
-const ImU32 kBar = IM_COL32(140, 140, 150, 255);
+const ImU32 kBar = IM_COL32(235, 235, 245, 150);
 const ImU32 kCut = IM_COL32(255, 170, 40, 255);
 const ImU32 kSetChange = IM_COL32(255, 60, 60, 255);
 const ImU32 kLoop = IM_COL32(80, 200, 120, 60);
@@ -113,7 +113,7 @@ void TimelineStrip::drawStrip(Transport& transport) {
     for (long beat = marks.firstBeatFrom(0.0); marks.beatTime(beat) <= length; ++beat) {
         if (marks.startsBar(beat) || beatsVisible) {
             const float x = xOf(marks.beatTime(beat));
-            draw->AddLine(ImVec2(x, waveTop), ImVec2(x, marks.startsBar(beat) ? bottom : waveTop + 8.0f),
+            draw->AddLine(ImVec2(x, waveTop), ImVec2(x, waveTop + (marks.startsBar(beat) ? 14.0f : 8.0f)),
                           marks.startsBar(beat) ? kBar : kBeat);
         }
     }
