@@ -11,9 +11,9 @@
 //
 // Written for software rasterisers (llvmpipe) as much as for GPUs. Pixels run in
 // groups in lockstep and every branch costs both of its sides, so the clipping has
-// no branches, arrays or data-dependent loops; and the lights are written out one
-// by one, since a light read at a constant index costs far less than one read
-// through a loop counter.
+// no branches, arrays or data-dependent loops; lights are read at constant indices,
+// since one read through a loop counter costs a gather per pixel; and the light loop
+// runs only over the lights that are lit, as a loop stops once no pixel needs it.
 //
 // Radiance of a light = color (0-255) * intensity; the output is HDR radiance.
 
@@ -39,7 +39,8 @@ layout(binding = 22) uniform sampler2D positionTexture;
 layout(binding = 23) uniform sampler2D normalTexture;
 layout(binding = 24) uniform sampler2D diffuseRoughnessTexture;
 layout(binding = 25) uniform sampler2D fragPosLightSpaceTexture;
-layout(binding = 27) uniform sampler2D ssaoTexture;
+layout(binding = 27) uniform sampler2D ssaoTexture;          // occlusion in r, view depth in a
+layout(binding = 29) uniform sampler2D viewPositionTexture;  // the G-buffer's view-space positions
 
 uniform float roughStrength;
 uniform float specularStrength;
@@ -61,6 +62,9 @@ const float SHADOW_BIAS_MIN = 0.0002;
 const float SHADOW_BIAS_SLOPE = 0.0003;
 const float SHADOW_BIAS_MAX = 0.003;
 const float MAX_RADIANCE = 65000.0;
+// Occlusion texels whose view depth differs from the pixel's by more than this fraction
+// of its distance belong to another surface and do not blend into it.
+const float OCCLUSION_DEPTH_TOLERANCE = 0.05;
 
 vec3 safeNormalize(vec3 v) {
     float len = length(v);
@@ -140,7 +144,7 @@ mat3 viewFrame(vec3 N, vec3 V) {
 }
 
 float shadowFactor(vec3 P, vec3 N) {
-    vec4 lightClip = textureLod(fragPosLightSpaceTexture, TexCoords, 0.0);
+    vec4 lightClip = texelFetch(fragPosLightSpaceTexture, ivec2(gl_FragCoord.xy), 0);
     if (abs(lightClip.w) < 1e-6) {
         return 1.0;
     }
@@ -154,15 +158,40 @@ float shadowFactor(vec3 P, vec3 N) {
     float slope = sqrt(1.0 - cosine * cosine) / cosine;
     float bias = min(SHADOW_BIAS_MIN + SHADOW_BIAS_SLOPE * slope, SHADOW_BIAS_MAX);
 
-    vec2 texel = 1.0 / vec2(textureSize(shadowMap, 0));
-    float lit = 0.0;
-    for (int y = -1; y <= 1; ++y) {
-        for (int x = -1; x <= 1; ++x) {
-            float nearest = textureLod(shadowMap, coords.xy + vec2(x, y) * texel, 0.0).r;
-            lit += coords.z - bias > nearest ? 0.0 : 1.0;
-        }
-    }
-    return lit / 9.0;
+    // The 3×3 texels around the one under the point, in four gathers of 2×2 texels. A
+    // gather at a texel corner returns the four texels that meet there, in the order
+    // (-x +y, +x +y, +x -y, -x -y); texel b sits between corners b and b + 1.
+    vec2 size = vec2(textureSize(shadowMap, 0));
+    vec2 corner = floor(coords.xy * size) / size;
+    vec2 step2 = 2.0 / size;
+    float reference = coords.z - bias;
+    vec4 low = textureGather(shadowMap, corner, 0);                         // x -1..0, y -1..0
+    vec4 right = textureGather(shadowMap, corner + vec2(step2.x, 0.0), 0);  // x 1, y -1..0
+    vec4 up = textureGather(shadowMap, corner + vec2(0.0, step2.y), 0);     // x -1..0, y 1
+    vec4 far = textureGather(shadowMap, corner + step2, 0);                 // x 1, y 1
+    vec4 lit4 = step(vec4(reference), low);
+    vec4 edges = step(vec4(reference), vec4(right.w, right.x, up.w, up.z));
+    float litFar = step(reference, far.w);
+    return (dot(lit4, vec4(1.0)) + dot(edges, vec4(1.0)) + litFar) / 9.0;
+}
+
+// The occlusion at the pixel from a target that may be smaller than the frame: the
+// bilinear weights of the four nearest texels, each scaled down the further its depth lies
+// from the pixel's, so that occlusion does not bleed across depth edges. At the frame's own
+// size the weights single out the pixel's own texel.
+float occlusionAt(ivec2 pixel) {
+    float depth = texelFetch(viewPositionTexture, pixel, 0).z;
+    vec2 size = vec2(textureSize(ssaoTexture, 0));
+    vec2 st = TexCoords * size - 0.5;
+    vec2 f = fract(st);
+    vec2 corner = (floor(st) + 1.0) / size; // where the four texels meet
+    // Gathers return (-x +y, +x +y, +x -y, -x -y).
+    vec4 occlusion = textureGather(ssaoTexture, corner, 0);
+    vec4 depths = textureGather(ssaoTexture, corner, 3);
+    vec4 bilinear = vec4((1.0 - f.x) * f.y, f.x * f.y, f.x * (1.0 - f.y), (1.0 - f.x) * (1.0 - f.y));
+    vec4 near = max(1.0 - abs(depths - depth) / (OCCLUSION_DEPTH_TOLERANCE * max(abs(depth), 1e-3)), 0.0);
+    vec4 weights = bilinear * (near + 1e-3);
+    return dot(occlusion, weights) / dot(weights, vec4(1.0));
 }
 
 // The inverse LTC matrix (t1.x, 0, t1.z; 0, 1, 0; t1.y, 0, t1.w) times p, without the zeros.
@@ -170,36 +199,59 @@ vec3 toLtc(vec4 t1, vec3 p) {
     return vec3(t1.x * p.x + t1.z * p.z, p.y, t1.y * p.x + t1.w * p.z);
 }
 
+// Whether light i reaches anything: a light without area (as every light starts) or
+// without emission adds exactly nothing, wherever the point.
+bool lit(int i) {
+    vec3 front = cross(areaLights[i].points[2] - areaLights[i].points[0],
+                       areaLights[i].points[3] - areaLights[i].points[1]);
+    vec3 radiance = areaLights[i].color * areaLights[i].intensity;
+    return dot(front, front) > 0.0 && max(max(radiance.r, radiance.g), radiance.b) > 0.0;
+}
+
+// Light i, read at constant indices (a read through a variable index costs a gather per pixel).
+AreaLight lightAt(int i) {
+    if (i == 0) {
+        return areaLights[0];
+    }
+    if (i == 1) {
+        return areaLights[1];
+    }
+    if (i == 2) {
+        return areaLights[2];
+    }
+    if (i == 3) {
+        return areaLights[3];
+    }
+    return areaLights[4];
+}
+
 // What one light adds at the point: the Lambertian term dimmed by the occlusion and the
 // GGX term, in the light's radiance. One transform of the corners serves both lobes.
-vec3 shadeLight(int i, vec3 P, mat3 toLocal, vec4 t1, vec3 albedo, float occlusion, float specularScale) {
-    vec3 p0 = toLocal * (areaLights[i].points[0] - P);
-    vec3 p1 = toLocal * (areaLights[i].points[1] - P);
-    vec3 p2 = toLocal * (areaLights[i].points[2] - P);
-    vec3 p3 = toLocal * (areaLights[i].points[3] - P);
-    bool twoSided = areaLights[i].twoSided;
-    float diffuse = facing(integrateClipped(p0, p1, p2, p3), twoSided);
-    float specular = facing(integrateClipped(toLtc(t1, p0), toLtc(t1, p1), toLtc(t1, p2), toLtc(t1, p3)), twoSided);
-    vec3 lightRadiance = areaLights[i].color * areaLights[i].intensity;
-    // A light without area (as every light starts) or without emission adds exactly nothing.
-    vec3 front = cross(p2 - p0, p3 - p1);
-    bool emits = dot(front, front) > 0.0 && max(max(lightRadiance.r, lightRadiance.g), lightRadiance.b) > 0.0;
-    return emits ? lightRadiance * (albedo * diffuse * occlusion + specular * specularScale) : vec3(0.0);
+vec3 shadeLight(AreaLight light, vec3 P, mat3 toLocal, vec4 t1, vec3 albedo, float occlusion, float specularScale) {
+    vec3 p0 = toLocal * (light.points[0] - P);
+    vec3 p1 = toLocal * (light.points[1] - P);
+    vec3 p2 = toLocal * (light.points[2] - P);
+    vec3 p3 = toLocal * (light.points[3] - P);
+    float diffuse = facing(integrateClipped(p0, p1, p2, p3), light.twoSided);
+    float specular = facing(integrateClipped(toLtc(t1, p0), toLtc(t1, p1), toLtc(t1, p2), toLtc(t1, p3)), light.twoSided);
+    return light.color * light.intensity * (albedo * diffuse * occlusion + specular * specularScale);
 }
 
 void main() {
-    // Explicit level: the G-buffer has one, and most reads sit in non-uniform control flow.
-    vec3 N = textureLod(normalTexture, TexCoords, 0.0).xyz;
+    // The pass draws at the G-buffer's size, so each pixel reads its own texel: a plain
+    // fetch, with no filtering or coordinate wrap.
+    ivec2 pixel = ivec2(gl_FragCoord.xy);
+    vec3 N = texelFetch(normalTexture, pixel, 0).xyz;
     if (length(N) < 0.5) {
         fragColor = vec4(0.0, 0.0, 0.0, 1.0); // background
         return;
     }
     N = normalize(N);
-    vec3 P = textureLod(positionTexture, TexCoords, 0.0).xyz;
-    vec4 diffuseRoughness = textureLod(diffuseRoughnessTexture, TexCoords, 0.0);
+    vec3 P = texelFetch(positionTexture, pixel, 0).xyz;
+    vec4 diffuseRoughness = texelFetch(diffuseRoughnessTexture, pixel, 0);
     vec3 albedo = diffuseRoughness.rgb;
     float roughness = clamp(diffuseRoughness.a * roughStrength, MIN_ROUGHNESS, 1.0);
-    float occlusion = clamp(textureLod(ssaoTexture, TexCoords, 0.0).r, 0.0, 1.0);
+    float occlusion = clamp(occlusionAt(pixel), 0.0, 1.0);
 
     vec3 V = safeNormalize(viewPosition - P);
     float cosTheta = clamp(dot(N, V), 0.0, 1.0);
@@ -211,18 +263,21 @@ void main() {
     // Schlick's Fresnel averaged over the lobe; a surface seen from behind reflects nothing.
     float specularScale = dot(V, N) > 0.0 ? specularStrength * (F0 * t2.x + (1.0 - F0) * t2.y) : 0.0;
 
+    // Only the lights that reach anything are shaded: the loop runs once per lit light
+    // (a software rasteriser runs both sides of every branch, but a loop only as long as
+    // some pixel still needs it). Whether a light is lit depends on the uniforms alone.
     int count = clamp(numAreaLights, 0, MAX_LIGHTS);
-    // On llvmpipe the code of every light runs for every pixel whatever the conditions
-    // say; the shadow is looked up once, outside them.
-    float shadow = count > SHADOW_LIGHT ? shadowFactor(P, N) : 1.0;
-    vec3 lights[MAX_LIGHTS];
-    lights[0] = count > 0 ? shadeLight(0, P, toLocal, t1, albedo, occlusion, specularScale) : vec3(0.0);
-    lights[1] = count > 1 ? shadeLight(1, P, toLocal, t1, albedo, occlusion, specularScale) : vec3(0.0);
-    lights[2] = count > 2 ? shadeLight(2, P, toLocal, t1, albedo, occlusion, specularScale) : vec3(0.0);
-    lights[3] = count > 3 ? shadeLight(3, P, toLocal, t1, albedo, occlusion, specularScale) : vec3(0.0);
-    lights[4] = count > 4 ? shadeLight(4, P, toLocal, t1, albedo, occlusion, specularScale) : vec3(0.0);
-    lights[SHADOW_LIGHT] *= shadow;
-    vec3 radiance = lights[0] + lights[1] + lights[2] + lights[3] + lights[4];
+    int litLights = 0;
+    for (int i = 0; i < MAX_LIGHTS; ++i) {
+        litLights |= i < count && lit(i) ? 1 << i : 0;
+    }
+    float shadow = (litLights & (1 << SHADOW_LIGHT)) != 0 ? shadowFactor(P, N) : 1.0;
+    vec3 radiance = vec3(0.0);
+    for (int remaining = litLights; remaining != 0; remaining &= remaining - 1) {
+        int i = findLSB(remaining);
+        vec3 light = shadeLight(lightAt(i), P, toLocal, t1, albedo, occlusion, specularScale);
+        radiance += i == SHADOW_LIGHT ? light * shadow : light;
+    }
 
     // Nothing non-finite may reach the HDR target (it would spread through bloom).
     if (any(isnan(radiance)) || any(isinf(radiance))) {
