@@ -11,9 +11,9 @@
 //
 // Written for software rasterisers (llvmpipe) as much as for GPUs. Pixels run in
 // groups in lockstep and every branch costs both of its sides, so the clipping has
-// no branches, arrays or data-dependent loops; lights are read at constant indices,
-// since one read through a loop counter costs a gather per pixel; and the light loop
-// runs only over the lights that are lit, as a loop stops once no pixel needs it.
+// no branches, arrays or data-dependent loops; and the lights are written out one
+// by one, since a light read at a constant index costs far less than one read
+// through a loop counter.
 //
 // Radiance of a light = color (0-255) * intensity; the output is HDR radiance.
 
@@ -199,42 +199,21 @@ vec3 toLtc(vec4 t1, vec3 p) {
     return vec3(t1.x * p.x + t1.z * p.z, p.y, t1.y * p.x + t1.w * p.z);
 }
 
-// Whether light i reaches anything: a light without area (as every light starts) or
-// without emission adds exactly nothing, wherever the point.
-bool lit(int i) {
-    vec3 front = cross(areaLights[i].points[2] - areaLights[i].points[0],
-                       areaLights[i].points[3] - areaLights[i].points[1]);
-    vec3 radiance = areaLights[i].color * areaLights[i].intensity;
-    return dot(front, front) > 0.0 && max(max(radiance.r, radiance.g), radiance.b) > 0.0;
-}
-
-// Light i, read at constant indices (a read through a variable index costs a gather per pixel).
-AreaLight lightAt(int i) {
-    if (i == 0) {
-        return areaLights[0];
-    }
-    if (i == 1) {
-        return areaLights[1];
-    }
-    if (i == 2) {
-        return areaLights[2];
-    }
-    if (i == 3) {
-        return areaLights[3];
-    }
-    return areaLights[4];
-}
-
 // What one light adds at the point: the Lambertian term dimmed by the occlusion and the
 // GGX term, in the light's radiance. One transform of the corners serves both lobes.
-vec3 shadeLight(AreaLight light, vec3 P, mat3 toLocal, vec4 t1, vec3 albedo, float occlusion, float specularScale) {
-    vec3 p0 = toLocal * (light.points[0] - P);
-    vec3 p1 = toLocal * (light.points[1] - P);
-    vec3 p2 = toLocal * (light.points[2] - P);
-    vec3 p3 = toLocal * (light.points[3] - P);
-    float diffuse = facing(integrateClipped(p0, p1, p2, p3), light.twoSided);
-    float specular = facing(integrateClipped(toLtc(t1, p0), toLtc(t1, p1), toLtc(t1, p2), toLtc(t1, p3)), light.twoSided);
-    return light.color * light.intensity * (albedo * diffuse * occlusion + specular * specularScale);
+vec3 shadeLight(int i, vec3 P, mat3 toLocal, vec4 t1, vec3 albedo, float occlusion, float specularScale) {
+    vec3 p0 = toLocal * (areaLights[i].points[0] - P);
+    vec3 p1 = toLocal * (areaLights[i].points[1] - P);
+    vec3 p2 = toLocal * (areaLights[i].points[2] - P);
+    vec3 p3 = toLocal * (areaLights[i].points[3] - P);
+    bool twoSided = areaLights[i].twoSided;
+    float diffuse = facing(integrateClipped(p0, p1, p2, p3), twoSided);
+    float specular = facing(integrateClipped(toLtc(t1, p0), toLtc(t1, p1), toLtc(t1, p2), toLtc(t1, p3)), twoSided);
+    vec3 lightRadiance = areaLights[i].color * areaLights[i].intensity;
+    // A light without area (as every light starts) or without emission adds exactly nothing.
+    vec3 front = cross(p2 - p0, p3 - p1);
+    bool emits = dot(front, front) > 0.0 && max(max(lightRadiance.r, lightRadiance.g), lightRadiance.b) > 0.0;
+    return emits ? lightRadiance * (albedo * diffuse * occlusion + specular * specularScale) : vec3(0.0);
 }
 
 void main() {
@@ -263,21 +242,18 @@ void main() {
     // Schlick's Fresnel averaged over the lobe; a surface seen from behind reflects nothing.
     float specularScale = dot(V, N) > 0.0 ? specularStrength * (F0 * t2.x + (1.0 - F0) * t2.y) : 0.0;
 
-    // Only the lights that reach anything are shaded: the loop runs once per lit light
-    // (a software rasteriser runs both sides of every branch, but a loop only as long as
-    // some pixel still needs it). Whether a light is lit depends on the uniforms alone.
     int count = clamp(numAreaLights, 0, MAX_LIGHTS);
-    int litLights = 0;
-    for (int i = 0; i < MAX_LIGHTS; ++i) {
-        litLights |= i < count && lit(i) ? 1 << i : 0;
-    }
-    float shadow = (litLights & (1 << SHADOW_LIGHT)) != 0 ? shadowFactor(P, N) : 1.0;
-    vec3 radiance = vec3(0.0);
-    for (int remaining = litLights; remaining != 0; remaining &= remaining - 1) {
-        int i = findLSB(remaining);
-        vec3 light = shadeLight(lightAt(i), P, toLocal, t1, albedo, occlusion, specularScale);
-        radiance += i == SHADOW_LIGHT ? light * shadow : light;
-    }
+    // On llvmpipe the code of every light runs for every pixel whatever the conditions
+    // say; the shadow is looked up once, outside them.
+    float shadow = count > SHADOW_LIGHT ? shadowFactor(P, N) : 1.0;
+    vec3 lights[MAX_LIGHTS];
+    lights[0] = count > 0 ? shadeLight(0, P, toLocal, t1, albedo, occlusion, specularScale) : vec3(0.0);
+    lights[1] = count > 1 ? shadeLight(1, P, toLocal, t1, albedo, occlusion, specularScale) : vec3(0.0);
+    lights[2] = count > 2 ? shadeLight(2, P, toLocal, t1, albedo, occlusion, specularScale) : vec3(0.0);
+    lights[3] = count > 3 ? shadeLight(3, P, toLocal, t1, albedo, occlusion, specularScale) : vec3(0.0);
+    lights[4] = count > 4 ? shadeLight(4, P, toLocal, t1, albedo, occlusion, specularScale) : vec3(0.0);
+    lights[SHADOW_LIGHT] *= shadow;
+    vec3 radiance = lights[0] + lights[1] + lights[2] + lights[3] + lights[4];
 
     // Nothing non-finite may reach the HDR target (it would spread through bloom).
     if (any(isnan(radiance)) || any(isinf(radiance))) {
