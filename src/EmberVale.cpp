@@ -8,10 +8,10 @@
 #include <cstdio>
 
 namespace {
-// Frame time per million pixels of the window on a software rasteriser, as bench_frame
-// measures it on a two-core machine without a GPU (1280x720 and 640x360 agree within
-// a few percent, so the cost scales with the pixel count).
-constexpr double kSoftwareMillisecondsPerMegapixel = 230.0;
+// Frame time per million pixels of the window on a software rasteriser: what the offline
+// capture takes per frame at 640x360 on a two-core machine without a GPU (about 90 ms),
+// scaled to a megapixel. The cost grows with the pixel count.
+constexpr double kSoftwareMillisecondsPerMegapixel = 400.0;
 
 // A viewer without a GPU should know before the slideshow starts, and how to get the film.
 void noteSoftwareRenderer(const ev::app::Window& window) {
