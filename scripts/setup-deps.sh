@@ -10,6 +10,7 @@ packages=(
     libgl1-mesa-dri mesa-utils
     libx11-dev xvfb xauth xdotool x11-utils
     ffmpeg
+    slurmctld slurmd slurm-client munge
 )
 
 missing=()
