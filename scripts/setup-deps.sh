@@ -10,6 +10,7 @@ packages=(
     libgl1-mesa-dri mesa-utils
     libx11-dev xvfb xauth xdotool x11-utils
     ffmpeg
+    libebur128-dev libsndfile1-dev libfftw3-dev
     slurmctld slurmd slurm-client munge
 )
 
