@@ -24,12 +24,9 @@ long FrameSchedule::stepAt(double seconds) const {
 }
 
 FrameSchedule FrameSchedule::range(int fps, double from, double to) {
-    const FrameSchedule grid(fps);
-    return stepRange(fps, std::max(0L, grid.stepAt(from)), grid.stepAt(to));
-}
-
-FrameSchedule FrameSchedule::stepRange(int fps, long first, long end) {
     FrameSchedule schedule(fps);
+    const long first = std::max(0L, schedule.stepAt(from));
+    const long end = schedule.stepAt(to);
     for (long k = first; k < end; ++k) {
         schedule.steps.push_back(k);
     }

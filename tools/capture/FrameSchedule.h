@@ -12,8 +12,6 @@ namespace ev::capture {
 class FrameSchedule {
 public:
     static FrameSchedule range(int fps, double from, double to);
-    // Writes steps first to end - 1 (a segment of a range).
-    static FrameSchedule stepRange(int fps, long first, long end);
     static FrameSchedule moments(int fps, const std::vector<double>& seconds);
 
     int fps() const { return rate; }

@@ -29,9 +29,9 @@ long SegmentPlan::firstFrame(int k) const {
 }
 
 FrameSchedule SegmentPlan::schedule(int k) const {
-    const std::vector<long>& steps = whole.writtenSteps();
-    const long first = steps[static_cast<size_t>(firstFrame(k))];
-    return FrameSchedule::stepRange(whole.fps(), first, first + frameCount(k));
+    // Times of grid steps, which the schedule maps back onto the very same steps.
+    const long first = whole.writtenSteps()[static_cast<size_t>(firstFrame(k))];
+    return FrameSchedule::range(whole.fps(), whole.timeOf(first), whole.timeOf(first + frameCount(k)));
 }
 
 std::string SegmentPlan::path(int k) const {
