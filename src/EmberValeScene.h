@@ -78,6 +78,7 @@ private:
     using FramebufferPtr = std::unique_ptr<ev::graphics::Framebuffer>;
 
     std::vector<std::pair<const char*, const ProgramPtr*>> programTable() const;
+    static glm::ivec2 occlusionSize(int width, int height);
     void createTargets(int width, int height);
     void buildPrograms();
     void loadModels();
