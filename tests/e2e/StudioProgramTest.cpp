@@ -66,8 +66,13 @@ std::string makeEditableRoot(const std::string& parent) {
     fs::create_directories(root / "assets");
     fs::copy(source / "shader", root / "assets" / "shader", fs::copy_options::recursive);
     fs::copy_file(source / "settings.ini", root / "assets" / "settings.ini");
-    for (const char* linked : {"models", "textures", "audio"}) {
+    for (const char* linked : {"models", "audio"}) {
         fs::create_symlink(source / linked, root / "assets" / linked);
+    }
+    // The textures one by one, so that a test can replace one of them.
+    fs::create_directories(root / "assets" / "textures");
+    for (const fs::directory_entry& texture : fs::directory_iterator(source / "textures")) {
+        fs::create_symlink(texture.path(), root / "assets" / "textures" / texture.path().filename());
     }
     return root.string();
 }
@@ -280,8 +285,9 @@ TEST_F(StudioProgram, PausedFrameEqualsTheCapturesStill) {
 }
 
 // A syntax error keeps the last good program running and shows the error panel; fixing
-// the file clears it. A new exposure in the settings file changes the picture at once.
-TEST_F(StudioProgram, ShaderAndSettingsEditsApplyWhileItRuns) {
+// the file clears it. A new exposure in the settings file changes the picture at once, and
+// F5 shows textures that were rewritten (the texture cache keeps its entries).
+TEST_F(StudioProgram, ShaderSettingsAndTextureEditsApplyWhileItRuns) {
     launch({"--size", "640x360", "--at", "45", "--paused"});
     const TestImage before = screenshot("45.000");
     const std::string shader = root + "/assets/shader/tonemap.frag";
@@ -319,6 +325,18 @@ TEST_F(StudioProgram, ShaderAndSettingsEditsApplyWhileItRuns) {
     const TestImage darker = screenshot("45.000");
     EXPECT_LT(meanBrightness(darker), 0.8 * meanBrightness(before))
         << "a quarter of the exposure darkens the frame";
+
+    const std::vector<unsigned char> black(4 * 4 * 3, 0);
+    for (const fs::directory_entry& texture : fs::directory_iterator(root + "/assets/textures")) {
+        if (texture.path().filename().string().find("_basecolor.png") != std::string::npos) {
+            fs::remove(texture.path()); // the link, not the repository's file
+            ev::test::writePng(texture.path().string(), 4, 4, 3, black);
+        }
+    }
+    key("F5");
+    ASSERT_TRUE(studio->waitForOutput("Models and textures reloaded", kPatience)) << studio->standardOutput();
+    const TestImage unpainted = screenshot("45.000");
+    EXPECT_LT(meanBrightness(unpainted), 0.8 * meanBrightness(darker)) << "black materials after F5";
 }
 
 // Paused is silent; after a seek and play the device receives the soundtrack from there.
