@@ -1,7 +1,7 @@
 // The demo application: hands the framework the Ember Vale scene.
-#include "EmberVale.h"
+#include "demo/EmberVale.h"
 
-#include "EmberValeScene.h"
+#include "demo/EmberValeScene.h"
 
 void EmberVale::onStart() {
     scene = std::make_shared<EmberValeScene>();
