@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 TEST_SCREEN ?= 640x360x24
 
-.PHONY: all deps configure build run test bench format clean
+.PHONY: all deps configure build run test bench format clean windows-deps
 
 all: build
 
@@ -28,6 +28,12 @@ run: build
 test: build
 	cd $(BUILD_DIR) && SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 $(TEST_SCREEN) -noreset" \
 		ctest --output-on-failure -j $(JOBS)
+
+# The Windows cross build's libraries, built from Debian's sources once into a cache outside
+# the build tree; scripts/check-windows-deps.sh proves them under Wine.
+windows-deps:
+	@./scripts/setup-deps.sh windows
+	@./scripts/setup-windows-deps.sh
 
 bench: build
 	@./scripts/run-bench.sh $(BUILD_DIR)
