@@ -4,7 +4,7 @@
 #include "TimelineMarks.h"
 #include "Transport.h"
 
-#include "CameraPath.h"
+#include "demo/CameraPath.h"
 #include "graphics/PerspectiveCamera.h"
 #include "score/EmberValeScore.h"
 

@@ -1,7 +1,7 @@
 // Buffer picker, thumbnails and pixel probe.
 #include "BufferInspector.h"
 
-#include "EmberValeScene.h"
+#include "demo/EmberValeScene.h"
 
 #include <imgui.h>
 

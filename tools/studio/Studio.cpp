@@ -1,7 +1,7 @@
 // Ember Vale Studio: set-up, the frame, input and the interface's panels.
 #include "Studio.h"
 
-#include "EmberValeScene.h"
+#include "demo/EmberValeScene.h"
 #include "Screenshot.h"
 #include "app/Application.h"
 #include "app/Log.h"
