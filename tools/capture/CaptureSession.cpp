@@ -6,7 +6,6 @@
 #include "PixelReadback.h"
 #include "app/Application.h"
 #include "app/Window.h"
-#include "audio/SoundEngine.h"
 
 #include <GLFW/glfw3.h>
 
@@ -39,11 +38,7 @@ CaptureSession::~CaptureSession() {
     scene.reset();
     window.reset();
     glfwTerminate();
-    audio::SoundEngine*& engine = app::Application::getSoundEngine();
-    if (engine) {
-        engine->drop();
-        engine = nullptr;
-    }
+    app::Application::releaseSoundEngine();
 }
 
 bool CaptureSession::attach(std::string& error) {
