@@ -1,6 +1,7 @@
 // A model file turned into meshes with filled materials through Assimp.
 #include "graphics/Model.h"
 
+#include "app/LoadReport.h"
 #include "app/Log.h"
 #include "graphics/EmbeddedTexture.h"
 #include "graphics/TextureCache.h"
@@ -71,6 +72,8 @@ void Model::loadModel(const std::string& path, const std::string& directory) {
     if (scene == nullptr || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) != 0 || scene->mRootNode == nullptr) {
         log::error("Could not load Model from path: ", path);
         log::error(importer.GetErrorString());
+        app::LoadReport::add("Could not load Model from path: " + path + " (" + importer.GetErrorString() +
+                             ")");
         return;
     }
     processNode(*scene, *scene->mRootNode);
@@ -139,6 +142,7 @@ std::shared_ptr<Texture> Model::loadTextureFile(const std::string& reference) {
     if (!texturepaths::staysInsideDirectory(fileName)) {
         // The model file is outside input: a reference must not reach files beyond the texture directory.
         log::error("Texture reference leaves the texture directory, not loaded: ", reference);
+        app::LoadReport::add("Texture reference leaves the texture directory, not loaded: " + reference);
         return std::make_shared<Texture>();
     }
     return TextureCache::instance().get(textureDirectory + "/" + fileName);
