@@ -2,6 +2,7 @@
 #include "CaptureOptions.h"
 
 #include "FrameSchedule.h"
+#include "SceneSettings.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,7 +17,6 @@ namespace {
 constexpr int kMaxSide = 8192;
 constexpr int kMaxFps = 240;
 constexpr double kMaxSeconds = 86400.0; // a day of scene time keeps every step count in range
-const char* const kBuffers[] = {"final", "tonemapped", "diffuse", "normal", "position", "ssao"};
 
 bool parseSeconds(const std::string& text, double& value) {
     if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) {
@@ -157,7 +157,7 @@ std::optional<CaptureOptions> CaptureOptions::parse(const std::vector<std::strin
             o.at.clear();
             ok = parseMoments(value, o.at);
         } else if (name == "--buffer") {
-            ok = std::find(std::begin(kBuffers), std::end(kBuffers), value) != std::end(kBuffers);
+            ok = SceneSettings::isOutputBufferName(value);
             o.buffer = value;
         } else if (name == "--out") {
             ok = !value.empty();
