@@ -5,6 +5,7 @@
 #include "LightTimeline.h"
 #include "SsaoKernel.h"
 #include "app/Application.h"
+#include "app/LoadReport.h"
 #include "audio/SoundEngine.h"
 #include "graphics/Shader.h"
 
@@ -90,6 +91,8 @@ void EmberValeScene::onAttach(std::shared_ptr<ev::app::Window> w) {
     if (attached) {
         return;
     }
+    // Everything below logs its own failures; the report also lists them for batch callers.
+    ev::app::LoadReport report;
     settings.load(kSettingsPath);
 
     window = std::move(w);
@@ -128,6 +131,7 @@ void EmberValeScene::onAttach(std::shared_ptr<ev::app::Window> w) {
     bloom = std::make_shared<ev::graphics::BloomPostProcess>(window->getWidth(), window->getHeight());
     addLights();
     createSsaoKernel();
+    loadErrors = report.failures();
 }
 
 void EmberValeScene::createTargets(int width, int height) {
