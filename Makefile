@@ -3,8 +3,11 @@ BUILD_DIR  ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 TEST_SCREEN ?= 640x360x24
+SANITIZE_BUILD_DIR ?= build-asan
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test bench format clean
+.PHONY: all deps configure build run test test-sanitize fuzz bench format clean
 
 all: build
 
@@ -29,11 +32,20 @@ test: build
 	cd $(BUILD_DIR) && SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 $(TEST_SCREEN) -noreset" \
 		ctest --output-on-failure -j $(JOBS)
 
+# The same tests on a build with AddressSanitizer, UndefinedBehaviorSanitizer and leak
+# detection (its own build directory; the assets are the regular build's).
+test-sanitize: build
+	@TEST_SCREEN=$(TEST_SCREEN) ./scripts/test-sanitize.sh $(SANITIZE_BUILD_DIR) $(JOBS)
+
+# Every libFuzzer target (clang) for FUZZ_SECONDS each, from the seed corpus in fuzz/corpus.
+fuzz: deps
+	@./scripts/run-fuzzers.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS) $(JOBS)
+
 bench: build
 	@./scripts/run-bench.sh $(BUILD_DIR)
 
 format:
-	find src tests tools bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+	find src tests tools bench fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(FUZZ_BUILD_DIR)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tools and the tests need.
+# Installs the Debian packages the build, the tools and the tests need; with the argument
+# "fuzz", also what the fuzzers need (clang and its libFuzzer).
 # Does nothing when they are all present; uses sudo when not run as root.
 set -euo pipefail
 
@@ -11,6 +12,9 @@ packages=(
     libx11-dev xvfb xauth xdotool x11-utils
     ffmpeg
 )
+if [ "${1:-}" = fuzz ]; then
+    packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
