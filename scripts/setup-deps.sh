@@ -11,6 +11,7 @@ packages=(
     libgl1-mesa-dri mesa-utils
     libx11-dev xvfb xauth xdotool x11-utils
     ffmpeg
+    libebur128-dev libsndfile1-dev libfftw3-dev
 )
 if [ "${1:-}" = fuzz ]; then
     packages+=(clang libclang-rt-dev)
