@@ -111,8 +111,11 @@ void Model::fillMaterial(const aiScene& scene, const aiMaterial& source, Materia
 
     if (aiGetMaterialTextureCount(&source, aiTextureType_DIFFUSE) > 0) {
         material.diffuseTexture = loadMaterialTexture(scene, source, aiTextureType_DIFFUSE);
-        const std::string roughness = texturepaths::roughnessPathFor(material.diffuseTexture->getPath());
-        material.roughnessTexture = TextureCache::instance().get(roughness);
+        const std::string diffusePath = material.diffuseTexture->getPath();
+        // A diffuse map that is no file (embedded, or refused) has no roughness file beside it to look for.
+        material.roughnessTexture =
+            diffusePath.empty() ? std::make_shared<Texture>()
+                                : TextureCache::instance().get(texturepaths::roughnessPathFor(diffusePath));
     }
     if (aiGetMaterialTextureCount(&source, aiTextureType_SPECULAR) > 0) {
         material.specularTexture = loadMaterialTexture(scene, source, aiTextureType_SPECULAR);
