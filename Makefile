@@ -7,7 +7,7 @@ SANITIZE_BUILD_DIR ?= build-asan
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test test-sanitize fuzz bench format clean
+.PHONY: all deps configure build run test test-sanitize fuzz bench format clean windows-deps
 
 all: build
 
@@ -40,6 +40,12 @@ test-sanitize: build
 # Every libFuzzer target (clang) for FUZZ_SECONDS each, from the seed corpus in fuzz/corpus.
 fuzz: deps
 	@./scripts/run-fuzzers.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS) $(JOBS)
+
+# The Windows cross build's libraries, built from Debian's sources once into a cache outside
+# the build tree; scripts/check-windows-deps.sh proves them under Wine.
+windows-deps:
+	@./scripts/setup-deps.sh windows
+	@./scripts/setup-windows-deps.sh
 
 bench: build
 	@./scripts/run-bench.sh $(BUILD_DIR)

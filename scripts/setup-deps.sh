@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tools and the tests need; with the argument
-# "fuzz", also what the fuzzers need (clang and its libFuzzer).
+# "fuzz", also what the fuzzers need (clang and its libFuzzer); with "windows", also those of
+# the Windows cross build and its test under Wine.
 # Does nothing when they are all present; uses sudo when not run as root.
 set -euo pipefail
 
@@ -12,7 +13,16 @@ packages=(
     libx11-dev xvfb xauth xdotool x11-utils
     ffmpeg
     libebur128-dev libsndfile1-dev libfftw3-dev
+    slurmctld slurmd slurm-client munge
+    gnuplot-nox # the plot of make bench
 )
+if [ "${1:-}" = "windows" ]; then
+    # The cross compiler, apt-get source (dpkg-dev) for Debian's sources of the libraries,
+    # utf8cpp's headers for Assimp, and Wine to run the result, with the X and GL libraries
+    # it loads at run time (only recommended by its package).
+    packages+=(g++-mingw-w64-x86-64-posix dpkg-dev libutfcpp-dev wine64
+        libgl1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1 libxrender1 libxxf86vm1 libxfixes3)
+fi
 if [ "${1:-}" = fuzz ]; then
     packages+=(clang libclang-rt-dev)
 fi
@@ -38,5 +48,6 @@ if [ "$(id -u)" -ne 0 ]; then
     sudo="sudo"
 fi
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Other users of apt on this machine may hold its lock for a while: wait for it.
+$sudo apt-get update -qq -o DPkg::Lock::Timeout=600
+$sudo apt-get install -y -qq -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}"

@@ -38,6 +38,11 @@ public:
     void onResize(int width, int height) override;
     void onKey(int key, int scancode, int action, int mods) override;
 
+    // Puts back what the timeline's updates change (the lights' sizes and colours, the camera's
+    // zoom) as attach left it, so that updating again from time 0 gives a fresh scene's frames.
+    // The keyboard's turn of the start orientation stays.
+    void rewind();
+
     // The texture the final copy shows for an `outputBuffer` value; unknown names show the finished image.
     GLuint outputTexture(const std::string& name) const;
 
@@ -69,6 +74,7 @@ private:
     using ProgramPtr = std::shared_ptr<ev::graphics::ShaderProgram>;
     using FramebufferPtr = std::unique_ptr<ev::graphics::Framebuffer>;
 
+    static glm::ivec2 occlusionSize(int width, int height);
     void createTargets(int width, int height);
     void buildPrograms();
     void loadModels();

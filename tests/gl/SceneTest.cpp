@@ -3,6 +3,7 @@
 // and resizing.
 #include "EmberValeScene.h"
 #include "SsaoKernel.h"
+#include "app/SceneHost.h"
 #include "support/GlReadback.h"
 #include "support/GlTestContext.h"
 
@@ -30,22 +31,20 @@ protected:
     void SetUp() override {
         GlTest::SetUp();
         window = ev::test::sharedGlWindow();
-        window->setManualTime(0.0);
+        host = std::make_unique<ev::app::SceneHost>(window, ev::app::StepGrid(30.0));
         testing::internal::CaptureStdout();
         scene = std::make_shared<EmberValeScene>();
         scene->onAttach(window);
         attachOutput = testing::internal::GetCapturedStdout();
+        host->setLayer(scene);
+        host->setRewind([this] { scene->rewind(); });
     }
     void TearDown() override {
         window->setManualTime(std::nullopt);
         GlTest::TearDown();
     }
 
-    void frame(double time) {
-        window->setManualTime(time);
-        scene->onUpdate(time);
-        scene->onRender(time);
-    }
+    void frame(double time) { host->step(time); }
 
     // The window's default framebuffer as bytes, bars included.
     std::vector<unsigned char> windowPixels() {
@@ -57,6 +56,7 @@ protected:
 
     std::shared_ptr<ev::app::Window> window;
     std::shared_ptr<EmberValeScene> scene;
+    std::unique_ptr<ev::app::SceneHost> host;
     std::string attachOutput;
 };
 
@@ -254,7 +254,7 @@ TEST_F(SceneTest, OutputBufferSelectsTheImageShown) {
 // Counts the primitives each pass sends down the pipeline, through the scene's pass observer.
 class PrimitiveCounter {
 public:
-    explicit PrimitiveCounter(EmberValeScene& scene) : scene(scene) {
+    PrimitiveCounter(EmberValeScene& scene, ev::app::SceneHost& host) : scene(scene), host(host) {
         glGenQueries(1, &query);
         scene.setPassObserver([this](const char* pass) {
             glEndQuery(GL_PRIMITIVES_GENERATED);
@@ -271,13 +271,14 @@ public:
     std::map<std::string, GLuint> render(double time) {
         counts.clear();
         glBeginQuery(GL_PRIMITIVES_GENERATED, query);
-        scene.onRender(time);
+        host.step(time, ev::app::SceneHost::Calls::RenderOnly);
         glEndQuery(GL_PRIMITIVES_GENERATED);
         return counts;
     }
 
 private:
     EmberValeScene& scene;
+    ev::app::SceneHost& host;
     GLuint query = 0;
     std::map<std::string, GLuint> counts;
 };
@@ -307,7 +308,7 @@ TEST_F(SceneTest, SetChangeAtSeventySecondsSwitchesModelShadowMatrixAndSign) {
         return m;
     };
 
-    PrimitiveCounter counter(*scene);
+    PrimitiveCounter counter(*scene, *host);
     struct Case {
         double time;
         GLuint model;
@@ -334,6 +335,23 @@ TEST_F(SceneTest, UpdateDrivesTheLightsWithTheWindowClock) {
                         70.043f + static_cast<float>(100.1 * std::cos(1.0f))));
     scene->onUpdate(75.0);
     EXPECT_EQ(scene->getAreaLights()->getLight(4)->transform->getScale(), glm::vec3(0, 1054, 1426));
+}
+
+TEST_F(SceneTest, SeekingBackGivesTheFrameAFreshSceneGives) {
+    host->seek(20.0);
+    EXPECT_EQ(window->getTime(), 20.0) << "the window clock the lights breathe with is the step's";
+    const std::vector<unsigned char> fresh = windowPixels();
+    const glm::mat4 freshProjection = scene->getCamera()->getProjection();
+
+    host->seek(30.5); // zoomed in to 90°, which holds outside the zoom's keys
+    host->seek(20.0);
+    EXPECT_EQ(scene->getCamera()->getProjection(), freshProjection);
+    host->seek(75.0); // white tubes, the sky panel on
+    host->seek(20.0);
+    EXPECT_EQ(host->currentStep(), 600);
+    EXPECT_EQ(scene->getAreaLights()->getLight(0)->color, glm::vec3(100, 255, 255));
+    EXPECT_EQ(scene->getAreaLights()->getLight(4)->transform->getScale(), glm::vec3(0.0f));
+    EXPECT_EQ(windowPixels(), fresh);
 }
 
 TEST_F(SceneTest, RotationKeysTurnTheStartOrientationOnRelease) {
@@ -371,10 +389,17 @@ glm::ivec2 size(const ev::graphics::Framebuffer& f) {
 
 TEST_F(SceneTest, ResizeFollowsTheWindowButKeepsTheBarsAndTheShadowMap) {
     scene->onResize(200, 120);
-    for (const char* name :
-         {"lighting", "tonemap", "chromatic", "spare1", "grain", "spare2", "ssao", "ssaoBlur", "spare3"}) {
+    for (const char* name : {"lighting", "tonemap", "chromatic", "spare1", "grain", "spare2", "spare3"}) {
         EXPECT_EQ(size(scene->getTarget(name)), glm::ivec2(200, 120)) << name;
     }
+    // Occlusion at half size, rounded up.
+    for (const char* name : {"ssao", "ssaoBlur"}) {
+        EXPECT_EQ(size(scene->getTarget(name)), glm::ivec2(100, 60)) << name;
+    }
+    scene->onResize(201, 121);
+    EXPECT_EQ(size(scene->getTarget("ssao")), glm::ivec2(101, 61));
+    EXPECT_EQ(size(scene->getTarget("lighting")), glm::ivec2(201, 121));
+    scene->onResize(200, 120);
     EXPECT_EQ(glm::ivec2(scene->getGBuffer().width(), scene->getGBuffer().height()), glm::ivec2(200, 120));
     EXPECT_EQ(scene->getBloom()->getViewportSize(), glm::vec2(200, 120));
     EXPECT_EQ(scene->getShadowMap().size(), 2048);
