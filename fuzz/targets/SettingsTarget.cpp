@@ -1,6 +1,6 @@
 // Fuzz target: the settings file, read and converted as the scene does at attach.
-#include "SceneSettings.h"
-#include "SettingsReader.h"
+#include "demo/SceneSettings.h"
+#include "settings/SettingsReader.h"
 #include "targets/FuzzTargets.h"
 #include "targets/QuietConsole.h"
 #include "targets/ScratchFile.h"

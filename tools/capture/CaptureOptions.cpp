@@ -2,7 +2,7 @@
 #include "CaptureOptions.h"
 
 #include "FrameSchedule.h"
-#include "SceneSettings.h"
+#include "demo/SceneSettings.h"
 
 #include <algorithm>
 #include <cerrno>
