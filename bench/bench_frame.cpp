@@ -146,21 +146,20 @@ HeapUse takeHeap() {
 
 class FrameTimer {
 public:
-    FrameTimer(const ev::bench::SceneRig& rig, EmberValeScene& scene) : rig(rig), scene(scene) {
+    FrameTimer(ev::app::SceneHost& host, EmberValeScene& scene) : host(host), scene(scene) {
         scene.setPassObserver([this](const char* pass) { onPass(pass); });
     }
     ~FrameTimer() { scene.setPassObserver(nullptr); }
 
     const FrameRecord& run(double time) {
-        rig.getWindow()->setManualTime(time);
         heap.reset();
         heap.counting = true;
-        scene.onUpdate(time);
+        host.step(time, ev::app::SceneHost::Calls::UpdateOnly);
         heap.counting = false;
         record.updateHeap = takeHeap();
         record.clock.start();
         heap.counting = true;
-        scene.onRender(time);
+        host.step(time, ev::app::SceneHost::Calls::RenderOnly);
         heap.counting = false;
         return record;
     }
@@ -176,7 +175,7 @@ private:
         heap.counting = true;
     }
 
-    const ev::bench::SceneRig& rig;
+    ev::app::SceneHost& host;
     EmberValeScene& scene;
     FrameRecord record;
 };
@@ -268,11 +267,11 @@ void printHeap(const SizeResult& result) {
     }
 }
 
-void checkResidentMemory(const ev::bench::SceneRig& rig, EmberValeScene& scene) {
+void checkResidentMemory(ev::app::SceneHost& host) {
     long afterSweep[2] = {0, 0};
     for (int sweep = 0; sweep < 2; ++sweep) {
         for (int frame = 0; frame < kSweepFrames; ++frame) {
-            rig.frame(scene, kTimelineEnd * frame / kSweepFrames);
+            host.step(kTimelineEnd * frame / kSweepFrames);
         }
         glFinish();
         afterSweep[sweep] = residentKiB();
@@ -300,14 +299,15 @@ int runSize(int width, int height, int frames) {
     std::filesystem::current_path(floorAssets.root());
     std::shared_ptr<EmberValeScene> floor = rig.attach();
     std::filesystem::current_path(home);
+    ev::app::SceneHost realHost = rig.host(real), floorHost = rig.host(floor);
 
     SizeResult result;
     {
-        FrameTimer realTimer(rig, *real), floorTimer(rig, *floor);
+        FrameTimer realTimer(realHost, *real), floorTimer(floorHost, *floor);
         for (double time : kSceneTimes) {
             for (int i = 0; i < kWarmUpFrames; ++i) {
-                rig.frame(*real, time);
-                rig.frame(*floor, time);
+                realHost.step(time);
+                floorHost.step(time);
             }
             timeCopy(*real);
             // Interleaved, so that a busy machine slows both alike.
@@ -330,7 +330,7 @@ int runSize(int width, int height, int frames) {
     printTimes(width, height, frames, result);
     printHeap(result);
     if (width * height <= 640 * 360) {
-        checkResidentMemory(rig, *real);
+        checkResidentMemory(realHost);
     }
     std::printf("GL errors: %zu%s%s\n", errors.count(), errors.count() ? ", first: " : "",
                 errors.first().c_str());

@@ -135,6 +135,7 @@ int main(int argc, char** argv) {
     }
     ev::bench::GlErrorCounter errors;
     const std::shared_ptr<EmberValeScene> scene = rig.attach();
+    ev::app::SceneHost host = rig.host(scene);
     const GBuffer covered(width, height);
     const Framebuffer coveredOcclusion(width, height), lit(width, height), copied(width, height);
     glClearColor(kCoveredOcclusion, kCoveredOcclusion, kCoveredOcclusion, 1.0f);
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
                 "ratio");
     for (const auto& [set, time] : {std::pair{"hall", kHallTime}, std::pair{"vale", kValeTime}}) {
         for (int i = 0; i < 2; ++i) {
-            rig.frame(*scene, time); // the scene's own G-buffer, shadow map and occlusion
+            host.step(time); // the scene's own G-buffer, shadow map and occlusion
         }
         fillCovered(covered, scene->getAreaLights()->getLight(3)->lightSpaceMatrix());
         const LightingInputs sceneInputs{scene->getGBuffer(), scene->getTarget("ssaoBlur").colorTexture()};

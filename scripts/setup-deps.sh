@@ -11,6 +11,7 @@ packages=(
     libgl1-mesa-dri mesa-utils
     libx11-dev xvfb xauth xdotool x11-utils
     ffmpeg
+    libebur128-dev libsndfile1-dev libfftw3-dev
 )
 if [ "${1:-}" = "windows" ]; then
     # The cross compiler, apt-get source (dpkg-dev) for Debian's sources of the libraries,

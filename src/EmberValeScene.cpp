@@ -280,6 +280,15 @@ void EmberValeScene::createSsaoKernel() {
 // ---------------------------------------------------------------------------------------------
 // Timeline
 
+void EmberValeScene::rewind() {
+    camera->resetFieldOfView();
+    for (int i = 0; i < static_cast<int>(std::size(kLights)); ++i) {
+        AreaLight& light = *areaLights->getLight(i);
+        light.transform->setScale(glm::vec3(0.0f));
+        light.color = kLights[i].color;
+    }
+}
+
 void EmberValeScene::onUpdate(double time) {
     camera->update(time);
     const float wobbleSin = std::sin(static_cast<float>(window->getTime()));

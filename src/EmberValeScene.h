@@ -38,6 +38,11 @@ public:
     void onResize(int width, int height) override;
     void onKey(int key, int scancode, int action, int mods) override;
 
+    // Puts back what the timeline's updates change (the lights' sizes and colours, the camera's
+    // zoom) as attach left it, so that updating again from time 0 gives a fresh scene's frames.
+    // The keyboard's turn of the start orientation stays.
+    void rewind();
+
     // The texture the final copy shows for an `outputBuffer` value; unknown names show the finished image.
     GLuint outputTexture(const std::string& name) const;
 

@@ -30,10 +30,10 @@ std::shared_ptr<EmberValeScene> SceneRig::attach() const {
     return scene;
 }
 
-void SceneRig::frame(EmberValeScene& scene, double time) const {
-    window->setManualTime(time);
-    scene.onUpdate(time);
-    scene.onRender(time);
+app::SceneHost SceneRig::host(std::shared_ptr<EmberValeScene> scene) const {
+    app::SceneHost host(window, app::StepGrid());
+    host.setLayer(std::move(scene));
+    return host;
 }
 
 } // namespace ev::bench

@@ -1,10 +1,11 @@
 // The demo scene in a hidden window of a chosen size, for benchmarks: one GL
 // context, any number of scenes attached to it (each loads its assets from the
-// working directory at attach), frames driven at fixed scene times. The
-// soundtrack goes to SDL's dummy audio driver unless another one is chosen.
+// working directory at attach), each driven by a scene host at chosen scene times.
+// The soundtrack goes to SDL's dummy audio driver unless another one is chosen.
 #pragma once
 
 #include "EmberValeScene.h"
+#include "app/SceneHost.h"
 #include "app/Window.h"
 
 #include <memory>
@@ -21,8 +22,9 @@ public:
 
     // A new scene, attached to the window.
     std::shared_ptr<EmberValeScene> attach() const;
-    // One frame at scene time `time`: the window clock is pinned to it, then update and render.
-    void frame(EmberValeScene& scene, double time) const;
+    // A host for `scene` on the window's manual clock: host.step(t) pins the window's
+    // time to t, then updates and renders the scene at t.
+    app::SceneHost host(std::shared_ptr<EmberValeScene> scene) const;
 
 private:
     std::shared_ptr<app::Window> window;

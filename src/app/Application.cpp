@@ -15,6 +15,7 @@ Application::Application(const std::string& title, int width, int height) {
 
     log::info("Creating Window...");
     window = std::make_shared<Window>(width, height, title);
+    host = SceneHost(window);
     if (!window->getNativeWindow()) {
         return; // nothing to register callbacks on; hasContext() tells the caller
     }
@@ -38,9 +39,11 @@ void Application::setActiveScene(std::shared_ptr<LayerBase> layer) {
         return;
     }
     activeScene = std::move(layer);
+    host.setLayer(activeScene);
     if (!activeScene->attached) {
         activeScene->onAttach(window);
         sceneStartTime = glfwGetTime();
+        host.useLiveClock(sceneStartTime);
     }
 }
 
@@ -63,12 +66,8 @@ void Application::run() {
 
             if (!activeScene) {
                 log::warn("No active scene!");
-            } else if (activeScene->attached) {
-                const double sceneTime = now - sceneStartTime;
-                activeScene->onPreUpdate();
-                activeScene->onUpdate(sceneTime);
-                activeScene->onRender(sceneTime);
-                activeScene->onPostRender();
+            } else {
+                host.step(host.liveTime(now)); // an unattached scene gets no frame calls
             }
             window->swapBuffers();
         }
@@ -79,6 +78,7 @@ void Application::run() {
     // The scene's GL objects are released here, while the context still exists,
     // rather than after the windowing library has torn the context down.
     activeScene.reset();
+    host.setLayer(nullptr);
     if (audio::SoundEngine* engine = getSoundEngine()) {
         engine->drop();
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/LayerBase.h"
+#include "app/SceneHost.h"
 #include "app/Window.h"
 
 #include <memory>
@@ -47,6 +48,8 @@ protected:
     bool running = false;
     double sceneStartTime = 0.0;
     int framesPerSecond = 0;
+    // Steps the active scene on the live clock, which starts when the scene is attached.
+    SceneHost host{nullptr};
 };
 
 // Window callbacks, installed by the constructor: each forwards its event,

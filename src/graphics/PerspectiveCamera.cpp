@@ -47,6 +47,12 @@ void PerspectiveCamera::update(double time) {
     }
 }
 
+void PerspectiveCamera::resetFieldOfView() {
+    if (hasPerspective) {
+        computeProjection(fovAnimation->defaultValue);
+    }
+}
+
 void PerspectiveCamera::setUniforms() const {
     glUniformMatrix4fv(projectionLocation, 1, GL_FALSE, glm::value_ptr(projection));
     glUniformMatrix4fv(viewLocation, 1, GL_FALSE, glm::value_ptr(view));

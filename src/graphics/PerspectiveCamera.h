@@ -20,6 +20,9 @@ public:
     void setPerspective(float fieldOfView, float width, float height, float nearPlane, float farPlane);
     // Time in seconds on the scene clock.
     void update(double time);
+    // The projection at the field-of-view track's default value, as it stands before the
+    // track's first key has been reached (a replay of the clock from 0 starts from it).
+    void resetFieldOfView();
     // Into the program in use: projection at location 6, view at location 7, "viewPosition" by name.
     void setUniforms() const;
 

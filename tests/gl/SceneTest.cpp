@@ -3,6 +3,7 @@
 // and resizing.
 #include "EmberValeScene.h"
 #include "SsaoKernel.h"
+#include "app/SceneHost.h"
 #include "support/GlReadback.h"
 #include "support/GlTestContext.h"
 
@@ -30,22 +31,20 @@ protected:
     void SetUp() override {
         GlTest::SetUp();
         window = ev::test::sharedGlWindow();
-        window->setManualTime(0.0);
+        host = std::make_unique<ev::app::SceneHost>(window, ev::app::StepGrid(30.0));
         testing::internal::CaptureStdout();
         scene = std::make_shared<EmberValeScene>();
         scene->onAttach(window);
         attachOutput = testing::internal::GetCapturedStdout();
+        host->setLayer(scene);
+        host->setRewind([this] { scene->rewind(); });
     }
     void TearDown() override {
         window->setManualTime(std::nullopt);
         GlTest::TearDown();
     }
 
-    void frame(double time) {
-        window->setManualTime(time);
-        scene->onUpdate(time);
-        scene->onRender(time);
-    }
+    void frame(double time) { host->step(time); }
 
     // The window's default framebuffer as bytes, bars included.
     std::vector<unsigned char> windowPixels() {
@@ -57,6 +56,7 @@ protected:
 
     std::shared_ptr<ev::app::Window> window;
     std::shared_ptr<EmberValeScene> scene;
+    std::unique_ptr<ev::app::SceneHost> host;
     std::string attachOutput;
 };
 
@@ -254,7 +254,7 @@ TEST_F(SceneTest, OutputBufferSelectsTheImageShown) {
 // Counts the primitives each pass sends down the pipeline, through the scene's pass observer.
 class PrimitiveCounter {
 public:
-    explicit PrimitiveCounter(EmberValeScene& scene) : scene(scene) {
+    PrimitiveCounter(EmberValeScene& scene, ev::app::SceneHost& host) : scene(scene), host(host) {
         glGenQueries(1, &query);
         scene.setPassObserver([this](const char* pass) {
             glEndQuery(GL_PRIMITIVES_GENERATED);
@@ -271,13 +271,14 @@ public:
     std::map<std::string, GLuint> render(double time) {
         counts.clear();
         glBeginQuery(GL_PRIMITIVES_GENERATED, query);
-        scene.onRender(time);
+        host.step(time, ev::app::SceneHost::Calls::RenderOnly);
         glEndQuery(GL_PRIMITIVES_GENERATED);
         return counts;
     }
 
 private:
     EmberValeScene& scene;
+    ev::app::SceneHost& host;
     GLuint query = 0;
     std::map<std::string, GLuint> counts;
 };
@@ -307,7 +308,7 @@ TEST_F(SceneTest, SetChangeAtSeventySecondsSwitchesModelShadowMatrixAndSign) {
         return m;
     };
 
-    PrimitiveCounter counter(*scene);
+    PrimitiveCounter counter(*scene, *host);
     struct Case {
         double time;
         GLuint model;
@@ -334,6 +335,23 @@ TEST_F(SceneTest, UpdateDrivesTheLightsWithTheWindowClock) {
                         70.043f + static_cast<float>(100.1 * std::cos(1.0f))));
     scene->onUpdate(75.0);
     EXPECT_EQ(scene->getAreaLights()->getLight(4)->transform->getScale(), glm::vec3(0, 1054, 1426));
+}
+
+TEST_F(SceneTest, SeekingBackGivesTheFrameAFreshSceneGives) {
+    host->seek(20.0);
+    EXPECT_EQ(window->getTime(), 20.0) << "the window clock the lights breathe with is the step's";
+    const std::vector<unsigned char> fresh = windowPixels();
+    const glm::mat4 freshProjection = scene->getCamera()->getProjection();
+
+    host->seek(30.5); // zoomed in to 90°, which holds outside the zoom's keys
+    host->seek(20.0);
+    EXPECT_EQ(scene->getCamera()->getProjection(), freshProjection);
+    host->seek(75.0); // white tubes, the sky panel on
+    host->seek(20.0);
+    EXPECT_EQ(host->currentStep(), 600);
+    EXPECT_EQ(scene->getAreaLights()->getLight(0)->color, glm::vec3(100, 255, 255));
+    EXPECT_EQ(scene->getAreaLights()->getLight(4)->transform->getScale(), glm::vec3(0.0f));
+    EXPECT_EQ(windowPixels(), fresh);
 }
 
 TEST_F(SceneTest, RotationKeysTurnTheStartOrientationOnRelease) {

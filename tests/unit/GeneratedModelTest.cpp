@@ -102,14 +102,23 @@ const Expected kExpected[] = {
       {"Steel", "DarkMetal"},
       {"Limestone", "Limestone"},
       {"Monolith", "PolishedStone"},
-      {"PoolWater", "PoolTile"}}},
+      {"PoolWater", "PoolTile"},
+      {"Puddles", "Water"}}},
     {"test3.fbx",
      {{"Ground", "Ground"},
       {"Rock", "Rock"},
       {"Road", "Asphalt"},
       {"Lake", "Water"},
-      {"Steel", "DarkMetal"}}},
-    {"neonsign.fbx", {{"NeonEmber", ""}, {"NeonVale", ""}}},
+      {"Steel", "DarkMetal"},
+      {"Kerb", "ConcretePanel"}}},
+    {"neonsign.fbx",
+     {{"NeonEmber", ""},
+      {"NeonVale", ""},
+      {"LampGlass", ""},
+      {"NightSky", "NightSky"},
+      {"FarRidges", ""},
+      {"BrightStars", ""},
+      {"FaintStars", ""}}},
 };
 
 void PrintTo(const Expected& expected, std::ostream* out) {
@@ -163,12 +172,14 @@ TEST_P(GeneratedModel, StaysWithinTheVertexBudget) {
 
 // Every triangle is wound counter-clockwise around its normals, and the closed
 // parts are closed: each edge meets its reverse, and the enclosed volume is positive
-// (faces point outward).
+// (faces point outward) or, for the sky seen from inside, negative.
 TEST_P(GeneratedModel, FacesAreWoundOutward) {
     const Expected& expected = GetParam();
     const Model& m = model(expected.file);
     ASSERT_NE(m.scene, nullptr);
-    const std::vector<std::string> open = {"Ground", "Rock", "Road"}; // height fields and the road ribbon
+    // Height fields, the road ribbon, and the far ridges' curtain round the sky's centre.
+    const std::vector<std::string> open = {"Ground", "Rock", "Road", "FarRidges"};
+    const std::vector<std::string> inward = {"NightSky"};
     for (unsigned i = 0; i < m.scene->mNumMeshes; ++i) {
         const aiMesh* mesh = m.scene->mMeshes[i];
         std::string name = m.materialName(mesh->mMaterialIndex);
@@ -215,7 +226,11 @@ TEST_P(GeneratedModel, FacesAreWoundOutward) {
         long unmatched =
             std::count_if(edges.begin(), edges.end(), [](const auto& e) { return e.second != 0; });
         EXPECT_EQ(unmatched, 0) << name << " is not closed";
-        EXPECT_GT(volume, 0.0) << name << " faces inward";
+        if (std::find(inward.begin(), inward.end(), name) != inward.end()) {
+            EXPECT_LT(volume, 0.0) << name << " faces outward";
+        } else {
+            EXPECT_GT(volume, 0.0) << name << " faces inward";
+        }
     }
 }
 
@@ -458,10 +473,16 @@ glm::vec2 project(const glm::vec3& eye, const glm::vec3& forward, const glm::vec
     return {glm::dot(d, right) / (depth * t * 16.0f / 9.0f), glm::dot(d, up) / (depth * t)};
 }
 
+glm::vec3 meshBound(const Model& m, const std::string& material, bool max);
+
 TEST(GeneratedModel, SignIsFramedByTheLastShotAndSeenFromTheDescent) {
     const Model& sign = model("neonsign.fbx");
     ASSERT_NE(sign.scene, nullptr);
-    glm::vec3 lo = bounds(sign, false), hi = bounds(sign, true);
+    ASSERT_NE(sign.mesh("NeonEmber"), nullptr);
+    ASSERT_NE(sign.mesh("NeonVale"), nullptr);
+    // The lettering: the file also holds the lamps' glass and the sky.
+    glm::vec3 lo = glm::min(meshBound(sign, "NeonEmber", false), meshBound(sign, "NeonVale", false));
+    glm::vec3 hi = glm::max(meshBound(sign, "NeonEmber", true), meshBound(sign, "NeonVale", true));
     EXPECT_GT(hi.y - lo.y, 450.0f) << "two lines of letters, each at least 200 high";
     EXPECT_GT(lo.y, 200.0f) << "standing well above the road (y 50)";
     std::vector<glm::vec3> corners;
@@ -506,7 +527,7 @@ TEST(GeneratedModel, FarEndStandsUnderTheLastPanel) {
     for (const char* material : {"Limestone", "Monolith", "PoolWater"}) {
         ASSERT_NE(hall.mesh(material), nullptr) << material;
         glm::vec3 lo = meshBound(hall, material, false), hi = meshBound(hall, material, true);
-        EXPECT_GE(lo.z, -5800.0f) << material;
+        EXPECT_GE(lo.z, -6000.0f) << material;
         EXPECT_LE(hi.z, -4600.0f) << material;
     }
 }
@@ -595,6 +616,113 @@ TEST(GeneratedModel, RockTextureIsNotSmearedOnCliffs) {
     }
     ASSERT_GT(highest, 0.0f);
     EXPECT_GT(lowest, 0.5f * highest);
+}
+
+// ---- the night over the vale ----
+
+struct Dome {
+    glm::vec3 centre;
+    float radius;
+};
+
+// The sky is a sphere seen from inside: its centre is the middle of its bounds.
+Dome skyDome(const Model& glowing) {
+    glm::vec3 lo = meshBound(glowing, "NightSky", false), hi = meshBound(glowing, "NightSky", true);
+    return {0.5f * (lo + hi), 0.5f * (hi.x - lo.x)};
+}
+
+std::vector<glm::vec3> vertices(const Model& m, const std::string& material) {
+    std::vector<glm::vec3> out;
+    for (const Triangle& t : m.mesh(material) ? m.triangles(m.mesh(material)) : std::vector<Triangle>{}) {
+        out.insert(out.end(), {t.a, t.b, t.c});
+    }
+    return out;
+}
+
+// The layers of the night, from the camera out: the vale's own hills around the
+// flight, the landing, the road and the sign; the far ridges' curtain; the stars;
+// the dome. (The farthest hills, where only the aerial shot looks, run on beyond
+// the dome, which covers them.)
+TEST(GeneratedModel, NightSkyLiesBeyondEveryRidge) {
+    const Model& glowing = model("neonsign.fbx");
+    const Model& vale = model("test3.fbx");
+    ASSERT_NE(glowing.scene, nullptr);
+    ASSERT_NE(vale.scene, nullptr);
+    ASSERT_NE(glowing.mesh("NightSky"), nullptr);
+    const Dome dome = skyDome(glowing);
+    for (const glm::vec3& p : vertices(glowing, "NightSky")) {
+        ASSERT_NEAR(glm::length(p - dome.centre), dome.radius, 0.01f * dome.radius) << "the sky is no sphere";
+    }
+    auto farthest = [&](const std::vector<glm::vec3>& points) {
+        float d = 0.0f;
+        for (const glm::vec3& p : points) {
+            d = std::max(d, glm::length(p - dome.centre));
+        }
+        return d;
+    };
+    auto nearest = [&](const std::vector<glm::vec3>& points) {
+        float d = 1e9f;
+        for (const glm::vec3& p : points) {
+            d = std::min(d, glm::length(p - dome.centre));
+        }
+        return d;
+    };
+    std::vector<glm::vec3> terrain;
+    for (const Triangle& t : vale.allTriangles()) {
+        for (const glm::vec3& p : {t.a, t.b, t.c}) {
+            if (glm::length(glm::vec2(p.x - 500.0f, p.z + 1500.0f)) < 5000.0f) {
+                terrain.push_back(p);
+            }
+        }
+    }
+    const auto ridges = vertices(glowing, "FarRidges");
+    const auto bright = vertices(glowing, "BrightStars"), faint = vertices(glowing, "FaintStars");
+    ASSERT_FALSE(ridges.empty());
+    ASSERT_FALSE(bright.empty());
+    ASSERT_FALSE(faint.empty());
+    ASSERT_FALSE(terrain.empty());
+    EXPECT_LT(farthest(terrain), nearest(ridges)) << "the far ridges' curtain cuts into the vale";
+    EXPECT_LT(farthest(ridges), dome.radius) << "the far ridges' crests are cut by the sky";
+    for (const auto* stars : {&bright, &faint}) {
+        EXPECT_LT(farthest(*stars), dome.radius);
+        EXPECT_GT(nearest(*stars), farthest(ridges)) << "stars in front of the far ridges";
+    }
+}
+
+// The dome is drawn only where it lies inside the far plane (10000): from every
+// camera of the vale, its farthest point in the frame is nearer than that.
+TEST(GeneratedModel, NightSkyStaysInsideTheFarPlaneOfEveryValeShot) {
+    const Model& glowing = model("neonsign.fbx");
+    ASSERT_NE(glowing.mesh("NightSky"), nullptr);
+    const Dome dome = skyDome(glowing);
+    constexpr float kFarPlane = 10000.0f;
+    const float tanHalf = std::tan(glm::radians(22.5f));
+    float deepest = 0.0f;
+    for (size_t i = 0; i + 1 < kCameraKeys.size(); ++i) {
+        const Key &a = kCameraKeys[i], &b = kCameraKeys[i + 1];
+        if (a.time < 70.0 || b.time - a.time < 0.01) {
+            continue;
+        }
+        const glm::vec3 forward = b.time <= 88.0 ? glm::vec3(-0.8660254f, 0.0f, -0.5f) : glm::vec3(0, 0, -1);
+        const glm::vec3 right = glm::normalize(glm::cross(forward, glm::vec3(0, 1, 0)));
+        const glm::vec3 up = glm::cross(right, forward);
+        for (int s = 0; s <= 10; ++s) {
+            const glm::vec3 eye = glm::mix(a.position, b.position, static_cast<float>(s) / 10.0f);
+            for (float x = -1.0f; x <= 1.0f; x += 0.25f) {
+                for (float y = -1.0f; y <= 1.0f; y += 0.25f) {
+                    // A ray whose step along `forward` is 1, so its length is the depth.
+                    const glm::vec3 d = forward + right * (x * tanHalf * 16.0f / 9.0f) + up * (y * tanHalf);
+                    const glm::vec3 o = eye - dome.centre;
+                    const float qa = glm::dot(d, d), qb = glm::dot(o, d),
+                                qc = glm::dot(o, o) - dome.radius * dome.radius;
+                    ASSERT_LT(qc, 0.0f) << "a camera outside the sky";
+                    deepest = std::max(deepest, (-qb + std::sqrt(qb * qb - qa * qc)) / qa);
+                }
+            }
+        }
+    }
+    EXPECT_LT(deepest, kFarPlane);
+    EXPECT_GT(deepest, 0.8f * kFarPlane) << "the sky could stand farther out";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// The BS.1770-4 loudness meter that the soundtrack is normalised with: its
-// K-weighting against the standard's coefficient table, and its readings of
-// signals whose loudness is published (BS.1770-4 and EBU Tech 3341).
+// The loudness meter that the soundtrack is normalised with, libebur128 as the
+// synthesiser calls it (two channels in the default map, the rate, the gated
+// integrated mode): its readings of signals whose loudness is published
+// (BS.1770-4 and EBU Tech 3341), and no reading where there is nothing to gate.
 #include "dsp/LoudnessMeter.h"
 
 #include <gtest/gtest.h>
@@ -11,23 +12,7 @@
 
 namespace {
 
-using ev::synth::BiquadCoefficients;
 using ev::synth::LoudnessMeter;
-
-TEST(LoudnessMeter, KWeightingMatchesTheStandardsTableAt48k) {
-    const BiquadCoefficients shelf = LoudnessMeter::shelfStage(48000.0);
-    EXPECT_NEAR(shelf.b0, 1.53512485958697, 1e-6);
-    EXPECT_NEAR(shelf.b1, -2.69169618940638, 1e-6);
-    EXPECT_NEAR(shelf.b2, 1.19839281085285, 1e-6);
-    EXPECT_NEAR(shelf.a1, -1.69065929318241, 1e-6);
-    EXPECT_NEAR(shelf.a2, 0.73248077421585, 1e-6);
-    const BiquadCoefficients highPass = LoudnessMeter::highPassStage(48000.0);
-    EXPECT_EQ(highPass.b0, 1.0);
-    EXPECT_EQ(highPass.b1, -2.0);
-    EXPECT_EQ(highPass.b2, 1.0);
-    EXPECT_NEAR(highPass.a1, -1.99004745483398, 1e-6);
-    EXPECT_NEAR(highPass.a2, 0.99007225036621, 1e-6);
-}
 
 // A 1 kHz tone in segments of (seconds, dBFS), in the left channel or in both.
 struct Signal {
@@ -101,16 +86,14 @@ TEST(LoudnessMeter, SilenceAndTooShortSignalsHaveNoLoudness) {
               -std::numeric_limits<double>::infinity());
 }
 
-TEST(LoudnessMeter, BlocksAreFourHundredMillisecondsEveryHundred) {
-    const Signal s = tones(44100.0, {{1.0, -23.0}, {1.0, -43.0}}, true);
-    const std::vector<double> blocks =
-        LoudnessMeter(44100.0).blocks(s.left.data(), s.right.data(), s.left.size());
-    ASSERT_EQ(blocks.size(), 17u); // (2.0 - 0.4) / 0.1 + 1
-    EXPECT_NEAR(blocks[0], -23.0, 0.1);
-    EXPECT_NEAR(blocks[6], -23.0, 0.1);  // 0.6-1.0 s, still all loud
-    EXPECT_NEAR(blocks[16], -43.0, 0.1); // 1.6-2.0 s
-    EXPECT_GT(blocks[8], -43.0);         // straddles the step
-    EXPECT_LT(blocks[8], -23.0);
+// Not a reading of silence (-infinity) but no reading at all, so the soundtrack
+// can tell a meter it cannot use from a mix with nothing in it.
+TEST(LoudnessMeter, RatesItCannotMeasureAtGiveNoNumber) {
+    const Signal s = tones(44100.0, {{1.0, -20.0}}, true);
+    for (double rate : {0.0, 8.0, -44100.0, std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_TRUE(std::isnan(LoudnessMeter(rate).integrated(s.left.data(), s.right.data(), s.left.size())))
+            << rate << " Hz";
+    }
 }
 
 } // namespace

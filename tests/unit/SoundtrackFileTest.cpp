@@ -95,7 +95,8 @@ TEST_F(SoundtrackFile, PeaksStayUnderMinusOneDbfsWithoutDcOffset) {
 }
 
 TEST_F(SoundtrackFile, IntegratedLoudnessIsMinus14Lufs) {
-    EXPECT_NEAR(loudness(0.0, 1000.0), -14.0, 2.0);
+    // The synthesiser aims within 0.05 LU of the target; rounding to 16 bits moves it by far less.
+    EXPECT_NEAR(loudness(0.0, 1000.0), -14.0, 0.2);
 }
 
 // Energy onsets below 150 Hz (the kick and the hits): the half-way point of the

@@ -7,6 +7,7 @@
 #include "HallSet.h"
 #include "MaterialTextures.h"
 #include "NeonSign.h"
+#include "NightSky.h"
 #include "ScreenTextures.h"
 #include "ValeSet.h"
 
@@ -35,9 +36,13 @@ bool AssetGenerator::writeModels() {
         const char* file;
         GenScene scene;
     };
-    Job jobs[] = {{"test2.fbx", HallSet::build()},
-                  {"test3.fbx", ValeSet().build()},
-                  {"neonsign.fbx", NeonSign::build()}};
+    const ValeSet vale;
+    // Everything that glows unlit after the set change shares the sign's file, the one
+    // the demo draws with its emissive program: the sign, the lamps' glass, the sky.
+    GenScene glowing = NeonSign::build();
+    glowing.append(vale.lampGlass());
+    glowing.append(NightSky::build());
+    Job jobs[] = {{"test2.fbx", HallSet::build()}, {"test3.fbx", vale.build()}, {"neonsign.fbx", glowing}};
     bool ok = true;
     for (const Job& job : jobs) {
         std::string error;

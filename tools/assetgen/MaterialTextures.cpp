@@ -2,7 +2,8 @@
 // cracks and saw-cut joints; formwork concrete panels with tie holes and rain
 // streaks; painted dark steel plates with rivets, scratches and rust; wet
 // stratified rock; muddy gravel ground; wet asphalt with lane markings; water;
-// pale limestone ashlar; polished black marble; a tiled basin under shallow water.
+// pale limestone ashlar; polished black marble; a tiled basin under shallow water;
+// the night sky's glow and thin clouds, for an emissive dome.
 #include "MaterialTextures.h"
 
 #include "Noise.h"
@@ -284,6 +285,31 @@ Texel poolTile(const Noise& nz, float u, float v, float px) {
     return {c * 0.72f, c * 1.0f, c * 1.02f, rough, 1.2f * ripple};
 }
 
+// The night sky, for a dome whose u runs once round the horizon and whose v is the
+// angle from the horizon (0 at the horizon, 0.5 at the zenith, the lower half the
+// mirror image). Linear brightness is 1 at its brightest: a deep blue airglow along
+// the horizon, warmed to magenta towards the sky panel's bearing, and thin
+// horizontal clouds lit from below; the dome's material sets the actual radiance.
+Texel nightSky(const Noise& nz, float u, float v) {
+    constexpr float kPanelBearing = 0.369f;              // u of the magenta panel seen from the dome's centre
+    float elevation = 1.0f - std::fabs(2.0f * v - 1.0f); // 0 horizon .. 1 zenith
+    float bearing = std::fabs(u - kPanelBearing);
+    bearing = std::min(bearing, 1.0f - bearing);
+    float towardsPanel = std::exp(-bearing * bearing / 0.012f);
+    float airglow = std::exp(-elevation * 7.0f);
+    float panelGlow = towardsPanel * std::exp(-std::fabs(elevation - 0.45f) * 3.0f);
+    // Clouds: long streaks (stretched noise, periodic around the sky), in a band above
+    // the horizon, thinner towards the zenith.
+    float streak = nz.fbm(u * 24.0f, elevation * 5.0f, 24, 64, 4);
+    float cloud = smoothstep(0.05f, 0.45f, streak) * smoothstep(0.02f, 0.12f, elevation) *
+                  (1.0f - smoothstep(0.25f, 0.6f, elevation));
+    glm::vec3 deep(0.16f, 0.2f, 0.5f), magenta(0.75f, 0.22f, 0.7f), zenith(0.015f, 0.02f, 0.045f);
+    glm::vec3 c = zenith + deep * airglow + magenta * (0.35f * panelGlow + 0.25f * towardsPanel * airglow);
+    c += cloud * (0.25f * deep + 0.5f * magenta * (0.3f + 0.7f * towardsPanel)) * (0.4f + 0.6f * airglow);
+    c = glm::min(c, glm::vec3(1.0f));
+    return {c.r, c.g, c.b, 1.0f, 0.0f};
+}
+
 std::vector<float> scratchMask(MaterialTextures::Family family, int size) {
     std::vector<float> mask(static_cast<size_t>(size * size), 0.0f);
     if (family != MaterialTextures::Family::DarkMetal) {
@@ -345,6 +371,9 @@ Texel sample(MaterialTextures::Family family, float u, float v, const std::vecto
     case Family::PoolTile:
         t = poolTile(noise, u, v, px);
         break;
+    case Family::NightSky:
+        t = nightSky(noise, u, v);
+        break;
     }
     return t;
 }
@@ -381,6 +410,7 @@ const std::vector<MaterialTextures::Set>& MaterialTextures::all() {
         {"Limestone", Family::Limestone, 512},
         {"PolishedStone", Family::PolishedStone, 512},
         {"PoolTile", Family::PoolTile, 512},
+        {"NightSky", Family::NightSky, 1024},
     };
     return sets;
 }

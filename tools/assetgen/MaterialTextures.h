@@ -31,7 +31,8 @@ public:
         Water,
         Limestone,
         PolishedStone,
-        PoolTile
+        PoolTile,
+        NightSky
     };
 
     struct Set {

@@ -40,6 +40,11 @@ glm::vec2 MeshBuilder::planarUv(const glm::vec3& p, const glm::vec3& n) const {
     return glm::vec2(glm::dot(p, right), glm::dot(p, up)) / tile;
 }
 
+void MeshBuilder::flatTriangle(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2) {
+    glm::vec3 n = glm::normalize(glm::cross(p1 - p0, p2 - p0));
+    triangle(vertex(p0, n, planarUv(p0, n)), vertex(p1, n, planarUv(p1, n)), vertex(p2, n, planarUv(p2, n)));
+}
+
 void MeshBuilder::quad(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3) {
     glm::vec3 n = glm::normalize(glm::cross(p2 - p0, p3 - p1));
     uint32_t a = vertex(p0, n, planarUv(p0, n));
@@ -63,6 +68,69 @@ void MeshBuilder::box(const glm::vec3& lo, const glm::vec3& hi) {
     hexahedron({glm::vec3(lo.x, lo.y, lo.z), glm::vec3(hi.x, lo.y, lo.z), glm::vec3(hi.x, lo.y, hi.z),
                 glm::vec3(lo.x, lo.y, hi.z), glm::vec3(lo.x, hi.y, lo.z), glm::vec3(hi.x, hi.y, lo.z),
                 glm::vec3(hi.x, hi.y, hi.z), glm::vec3(lo.x, hi.y, hi.z)});
+}
+
+void MeshBuilder::prism(const std::vector<glm::vec3>& ring, const glm::vec3& offset) {
+    const size_t n = ring.size();
+    if (n < 3) {
+        return;
+    }
+    for (size_t k = 0; k < n; ++k) {
+        const glm::vec3 &a = ring[k], &b = ring[(k + 1) % n];
+        quad(a, b, b + offset, a + offset);
+    }
+    // Fans over the convex caps, with the normal of the whole polygon.
+    auto cap = [&](bool top) {
+        glm::vec3 n0 = glm::normalize(top ? offset : -offset);
+        std::vector<uint32_t> ids;
+        for (size_t k = 0; k < n; ++k) {
+            glm::vec3 p = top ? ring[k] + offset : ring[n - 1 - k];
+            ids.push_back(vertex(p, n0, planarUv(p, n0)));
+        }
+        for (size_t k = 1; k + 1 < n; ++k) {
+            triangle(ids[0], ids[k], ids[k + 1]);
+        }
+    };
+    cap(false);
+    cap(true);
+}
+
+void MeshBuilder::chamferedBox(const glm::vec2& c, const glm::vec2& h, float chamfer, float y0, float y1) {
+    // Counter-clockwise seen from above: from (x0, z0) towards +z first.
+    const float x0 = c.x - h.x, x1 = c.x + h.x, z0 = c.y - h.y, z1 = c.y + h.y, e = chamfer;
+    const std::vector<glm::vec3> ring = {{x0, y0, z0 + e}, {x0, y0, z1 - e}, {x0 + e, y0, z1},
+                                         {x1 - e, y0, z1}, {x1, y0, z1 - e}, {x1, y0, z0 + e},
+                                         {x1 - e, y0, z0}, {x0 + e, y0, z0}};
+    prism(ring, {0.0f, y1 - y0, 0.0f});
+}
+
+void MeshBuilder::innerSphere(const glm::vec3& centre, float radius, int rings, int sides) {
+    std::vector<std::vector<uint32_t>> grid;
+    for (int j = 0; j <= rings; ++j) {
+        float elevation = 3.14159265f * (0.5f - static_cast<float>(j) / static_cast<float>(rings));
+        std::vector<uint32_t> row;
+        for (int k = 0; k <= sides; ++k) {
+            float t = kTwoPi * static_cast<float>(k % sides) / static_cast<float>(sides);
+            glm::vec3 d(std::cos(elevation) * std::cos(t), std::sin(elevation),
+                        -std::cos(elevation) * std::sin(t));
+            glm::vec2 uv(static_cast<float>(k) / static_cast<float>(sides),
+                         std::fabs(elevation) / 3.14159265f);
+            row.push_back(vertex(centre + radius * d, -d, uv));
+        }
+        grid.push_back(row);
+    }
+    // Wound clockwise seen from outside, so the faces turn to the inside.
+    for (int j = 0; j < rings; ++j) {
+        for (int k = 0; k < sides; ++k) {
+            const uint32_t a = grid[j][k], b = grid[j][k + 1], c = grid[j + 1][k + 1], d = grid[j + 1][k];
+            if (j + 1 < rings) {
+                triangle(d, b, c);
+            }
+            if (j > 0) {
+                triangle(a, b, d);
+            }
+        }
+    }
 }
 
 void MeshBuilder::disc(const glm::vec3& centre, const glm::vec3& normal, const glm::vec3& a,
@@ -94,11 +162,25 @@ void MeshBuilder::cylinder(const glm::vec3& base, float radius, float height, in
         triangle(bottom[k], bottom[k + 1], top[k + 1]);
         triangle(bottom[k], top[k + 1], top[k]);
     }
-    // The disc helper's angle runs the other way round, so its rims match the
-    // side's rims only as point sets; that is enough for a closed solid.
-    disc(base + glm::vec3(0, height, 0), glm::vec3(0, 1, 0), glm::vec3(0, 0, 1), glm::vec3(1, 0, 0), radius,
-         sides);
-    disc(base, glm::vec3(0, -1, 0), glm::vec3(1, 0, 0), glm::vec3(0, 0, 1), radius, sides);
+    // Caps from the side's own rim points, so each cap edge meets its side edge
+    // exactly; the angle turns counter-clockwise about +y.
+    auto cap = [&](const std::vector<uint32_t>& ring, const glm::vec3& centre, const glm::vec3& n) {
+        uint32_t mid = vertex(centre, n, planarUv(centre, n));
+        std::vector<uint32_t> rim;
+        for (uint32_t id : ring) {
+            glm::vec3 p = mesh.vertices[id].position;
+            rim.push_back(vertex(p, n, planarUv(p, n)));
+        }
+        for (int k = 0; k < sides; ++k) {
+            if (n.y > 0.0f) {
+                triangle(mid, rim[k], rim[k + 1]);
+            } else {
+                triangle(mid, rim[k + 1], rim[k]);
+            }
+        }
+    };
+    cap(top, base + glm::vec3(0, height, 0), glm::vec3(0, 1, 0));
+    cap(bottom, base, glm::vec3(0, -1, 0));
 }
 
 namespace {
@@ -191,8 +273,6 @@ void MeshBuilder::tube(const std::vector<glm::vec3>& path, float radius, int sid
     glm::vec3 normal = anyPerpendicular(tangents[0]);
     float along = 0.0f;
     std::vector<std::vector<uint32_t>> rings;
-    std::vector<glm::vec3> firstRing, lastRing;
-    glm::vec3 firstN{}, firstB{}, lastN{}, lastB{};
     for (size_t i = 0; i < n; ++i) {
         const glm::vec3& t = tangents[i];
         normal = glm::normalize(normal - t * glm::dot(normal, t)); // parallel transport
@@ -208,12 +288,6 @@ void MeshBuilder::tube(const std::vector<glm::vec3>& path, float radius, int sid
             ring.push_back(vertex(path[i] + radius * d, d, glm::vec2(u, along / tile)));
         }
         rings.push_back(ring);
-        if (i == 0) {
-            firstN = normal;
-            firstB = binormal;
-        }
-        lastN = normal;
-        lastB = binormal;
     }
     for (size_t i = 0; i + 1 < n; ++i) {
         for (int k = 0; k < sides; ++k) {
@@ -221,8 +295,25 @@ void MeshBuilder::tube(const std::vector<glm::vec3>& path, float radius, int sid
             triangle(rings[i][k], rings[i + 1][k + 1], rings[i + 1][k]);
         }
     }
-    disc(path.front(), -tangents.front(), firstB, firstN, radius, sides);
-    disc(path.back(), tangents.back(), lastN, lastB, radius, sides);
+    // Caps from the very rim points of the end rings, so each cap edge meets its side
+    // edge exactly. The angle turns counter-clockwise about the tangent.
+    auto cap = [&](size_t ring, const glm::vec3& n, bool reversed) {
+        uint32_t mid = vertex(path[ring], n, planarUv(path[ring], n));
+        std::vector<uint32_t> rim;
+        for (int k = 0; k <= sides; ++k) {
+            glm::vec3 p = mesh.vertices[rings[ring][k]].position;
+            rim.push_back(vertex(p, n, planarUv(p, n)));
+        }
+        for (int k = 0; k < sides; ++k) {
+            if (reversed) {
+                triangle(mid, rim[k + 1], rim[k]);
+            } else {
+                triangle(mid, rim[k], rim[k + 1]);
+            }
+        }
+    };
+    cap(0, -tangents.front(), true);
+    cap(n - 1, tangents.back(), false);
 }
 
 void MeshBuilder::sphere(const glm::vec3& centre, float radius, int rings, int sides) {

@@ -18,12 +18,26 @@ public:
     uint32_t vertex(const glm::vec3& position, const glm::vec3& normal, const glm::vec2& uv);
     void triangle(uint32_t a, uint32_t b, uint32_t c);
 
+    // Flat triangle, counter-clockwise seen from the side it faces.
+    void flatTriangle(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2);
     // Planar quad p0..p3, counter-clockwise seen from the side it faces.
     void quad(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3);
     // Six-sided solid; corners 0-3 are the "bottom" ring ordered like the box
     // corners (x0,z0) (x1,z0) (x1,z1) (x0,z1), 4-7 the "top" ring above them.
     void hexahedron(const std::array<glm::vec3, 8>& corners);
     void box(const glm::vec3& min, const glm::vec3& max);
+    // Closed prism: the convex polygon `ring` (counter-clockwise seen from the side
+    // `offset` points to) swept along `offset`.
+    void prism(const std::vector<glm::vec3>& ring, const glm::vec3& offset);
+    // Upright prism of a rectangle with its vertical edges cut at 45 degrees by
+    // `chamfer`, standing on y0 and reaching y1.
+    void chamferedBox(const glm::vec2& centreXZ, const glm::vec2& halfSize, float chamfer, float y0,
+                      float y1);
+    // Closed solid facing inward: for a sky seen from inside. Texture u runs once
+    // around (azimuth), v is the angle from the horizon over 180 degrees (0 at the
+    // horizon, 0.5 at either pole), so a texture symmetric top to bottom fits the
+    // importer's flipped v as well as the written one.
+    void innerSphere(const glm::vec3& centre, float radius, int rings, int sides);
     // Upright cylinder standing on `base`, closed at both ends.
     void cylinder(const glm::vec3& base, float radius, float height, int sides);
     // How a height field gets its texture coordinates: straight down for gentle

@@ -37,6 +37,16 @@ struct GenScene {
         materials.push_back(material);
         return static_cast<unsigned>(materials.size() - 1);
     }
+
+    // Takes over another scene's materials and meshes (one file, several makers).
+    void append(GenScene other) {
+        const unsigned offset = static_cast<unsigned>(materials.size());
+        materials.insert(materials.end(), other.materials.begin(), other.materials.end());
+        for (GenMesh& mesh : other.meshes) {
+            mesh.material += offset;
+            meshes.push_back(std::move(mesh));
+        }
+    }
 };
 
 } // namespace ev::assetgen

@@ -130,6 +130,94 @@ void ValeSet::terrain(MeshBuilder& ground, MeshBuilder& rock) const {
                      MeshBuilder::Projection::PerFaceAxis);
 }
 
+glm::vec2 ValeSet::roadSide(size_t i) const {
+    glm::vec2 a = roadLine[i > 0 ? i - 1 : 0], b = roadLine[std::min(i + 1, roadLine.size() - 1)];
+    glm::vec2 dir = glm::normalize(b - a);
+    return {-dir.y, dir.x};
+}
+
+void ValeSet::kerbs(MeshBuilder& kerb) const {
+    // A kerb block per stretch of the centre line on either edge; neighbours share
+    // their end faces, so the kerb follows the bends without gaps.
+    const float inner = kRoadHalfWidth, outer = kRoadHalfWidth + 22.0f, y0 = kRoadY - 14.0f,
+                y1 = kRoadY + 12.0f;
+    for (size_t i = 0; i + 1 < roadLine.size(); ++i) {
+        for (float sign : {-1.0f, 1.0f}) {
+            glm::vec2 s0 = sign * roadSide(i), s1 = sign * roadSide(i + 1);
+            std::vector<glm::vec2> corners = {roadLine[i] + s0 * inner, roadLine[i + 1] + s1 * inner,
+                                              roadLine[i + 1] + s1 * outer, roadLine[i] + s0 * outer};
+            float area = 0.0f;
+            for (size_t k = 0; k < 4; ++k) {
+                const glm::vec2 &p = corners[k], &q = corners[(k + 1) % 4];
+                area += p.x * q.y - q.x * p.y;
+            }
+            if (area > 0.0f) {
+                std::reverse(corners.begin(), corners.end()); // counter-clockwise seen from above
+            }
+            std::vector<glm::vec3> ring;
+            for (const glm::vec2& c : corners) {
+                ring.push_back({c.x, y0, c.y});
+            }
+            kerb.prism(ring, {0.0f, y1 - y0, 0.0f});
+        }
+    }
+}
+
+std::vector<ValeSet::LampPost> ValeSet::lampPosts() const {
+    // Every 420 units along the bend and the road east of it, on the north side, where
+    // the descent looks; none near the landing camera or over the truck's stretch.
+    std::vector<LampPost> posts;
+    float along = 0.0f, next = 0.0f;
+    for (size_t i = 1; i < roadLine.size(); ++i) {
+        along += glm::length(roadLine[i] - roadLine[i - 1]);
+        const glm::vec2 p = roadLine[i];
+        if (along < next || p.y < -600.0f) {
+            continue;
+        }
+        next = along + 420.0f;
+        glm::vec2 side = roadSide(i);
+        glm::vec2 out = side.y < 0.0f ? side : -side; // the north edge
+        glm::vec2 foot = p + out * (kRoadHalfWidth + 70.0f);
+        // Nor in the descent's line of sight to the sign, where a pole would cut a letter.
+        const glm::vec2 landing(2208.0f, 531.0f), sign(NeonSign::kCentreX, NeonSign::kZ);
+        const glm::vec2 sight = glm::normalize(sign - landing);
+        const glm::vec2 offset = foot - landing;
+        const float offSight = std::fabs(offset.x * sight.y - offset.y * sight.x);
+        if (glm::length(offset) < 500.0f || foot.x > 4800.0f || offSight < 200.0f) {
+            continue;
+        }
+        posts.push_back({{foot.x, height(foot.x, foot.y), foot.y}, -out});
+    }
+    return posts;
+}
+
+void ValeSet::lamps(MeshBuilder& steel) const {
+    for (const LampPost& post : lampPosts()) {
+        const glm::vec3 top = post.base + glm::vec3(0.0f, kLampHeight, 0.0f);
+        const glm::vec3 reach(post.reach.x, 0.0f, post.reach.y);
+        steel.cylinder(post.base - glm::vec3(0.0f, 20.0f, 0.0f), 14.0f, 40.0f, 12); // footing
+        steel.cylinder(post.base, 8.0f, kLampHeight + 10.0f, 10);
+        steel.tube({top - reach * 6.0f, top + reach * kLampReach}, 5.0f, 8);
+        const glm::vec3 head = top + reach * (kLampReach + 20.0f);
+        steel.tube({head - reach * 32.0f, head + reach * 32.0f}, 13.0f, 10);
+    }
+}
+
+GenScene ValeSet::lampGlass() const {
+    GenScene scene;
+    // Warm sodium-like light, bright enough to bloom like the sign.
+    unsigned glassMat = scene.addMaterial({"LampGlass", glm::vec3(3.2f, 2.0f, 0.9f), "", 1.0f});
+    MeshBuilder glass("LampGlass", glassMat, 100.0f);
+    for (const LampPost& post : lampPosts()) {
+        const glm::vec3 reach(post.reach.x, 0.0f, post.reach.y);
+        const glm::vec3 head =
+            post.base + glm::vec3(0.0f, kLampHeight - 14.0f, 0.0f) + reach * (kLampReach + 20.0f);
+        glass.tube({head - reach * 24.0f, head + reach * 24.0f}, 6.0f, 10);
+    }
+    scene.meshes.push_back(glass.take());
+    return scene;
+}
+
 void ValeSet::road(MeshBuilder& asphalt) const {
     // A ribbon; u runs across the carriageway (0 right edge .. 1 left edge), v along it.
     const float tile = 2.0f * kRoadHalfWidth;
@@ -220,11 +308,12 @@ GenScene ValeSet::build() const {
     unsigned roadMat = scene.addMaterial({"Road", glm::vec3(1.0f), "Asphalt", 64.0f});
     unsigned lakeMat = scene.addMaterial({"Lake", glm::vec3(1.0f), "Water", 256.0f});
     unsigned steelMat = scene.addMaterial({"Steel", glm::vec3(1.0f), "DarkMetal", 48.0f});
+    unsigned kerbMat = scene.addMaterial({"Kerb", glm::vec3(0.8f), "ConcretePanel", 24.0f});
 
     // One mesh per material (the importer would merge them by material anyway).
     MeshBuilder ground("Ground", groundMat, 500.0f), rock("Rock", rockMat, 1200.0f);
     MeshBuilder asphalt("Road", roadMat, 500.0f), lake("Lake", lakeMat, 600.0f);
-    MeshBuilder steel("Steel", steelMat, 300.0f);
+    MeshBuilder steel("Steel", steelMat, 300.0f), kerb("Kerb", kerbMat, 300.0f);
 
     terrain(ground, rock);
     road(asphalt);
@@ -233,8 +322,10 @@ GenScene ValeSet::build() const {
     gantries(steel);
     signFrame(steel);
     boulders(rock);
+    kerbs(kerb);
+    lamps(steel);
 
-    for (MeshBuilder* b : {&ground, &rock, &asphalt, &lake, &steel}) {
+    for (MeshBuilder* b : {&ground, &rock, &asphalt, &lake, &steel, &kerb}) {
         scene.meshes.push_back(b->take());
     }
     return scene;

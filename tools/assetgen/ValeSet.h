@@ -1,6 +1,7 @@
-// Set 2, the vale: a valley floor with a road, a small lake and scattered
-// boulders, ridges rising to the west and north, steel gantries that carry the
-// four small panels over the road, and the frame the neon sign hangs on.
+// Set 2, the vale: a valley floor with a kerbed road and lamp posts along its bend,
+// a small lake and scattered boulders, ridges rising to the west and north, steel
+// gantries that carry the four small panels over the road, and the frame the neon
+// sign hangs on.
 #pragma once
 
 #include "SceneData.h"
@@ -16,6 +17,8 @@ class ValeSet {
 public:
     ValeSet();
     GenScene build() const;
+    // The lamps' glass, glowing: drawn unlit with the neon sign.
+    GenScene lampGlass() const;
 
     // Ground height at (x, z), road cut and lake basin included.
     float height(float x, float z) const;
@@ -23,6 +26,14 @@ public:
     static constexpr float kRoadY = 50.0f;
     static constexpr float kRoadHalfWidth = 250.0f;
     static constexpr float kLakeY = 15.0f;
+
+    // A lamp post beside the road: where it stands and the way its arm reaches.
+    struct LampPost {
+        glm::vec3 base;
+        glm::vec2 reach; // unit vector in (x, z), towards the road's centre
+    };
+    std::vector<LampPost> lampPosts() const;
+    static constexpr float kLampHeight = 520.0f, kLampReach = 130.0f;
 
 private:
     float naturalHeight(float x, float z) const;
@@ -33,6 +44,9 @@ private:
     void gantries(MeshBuilder& steel) const;
     void signFrame(MeshBuilder& steel) const;
     void boulders(MeshBuilder& rock) const;
+    void kerbs(MeshBuilder& kerb) const;
+    void lamps(MeshBuilder& steel) const;
+    glm::vec2 roadSide(size_t i) const; // unit, left of the direction of travel
 
     std::vector<glm::vec2> roadLine; // centre line in (x, z), about every 75 units
 };

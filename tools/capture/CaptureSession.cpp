@@ -5,6 +5,7 @@
 #include "FrameWriter.h"
 #include "PixelReadback.h"
 #include "app/Application.h"
+#include "app/SceneHost.h"
 #include "app/Window.h"
 #include "audio/SoundEngine.h"
 
@@ -36,6 +37,7 @@ CaptureSession::CaptureSession(const CaptureOptions& options, const FrameSchedul
     : options(options), schedule(schedule) {}
 
 CaptureSession::~CaptureSession() {
+    host.reset();
     scene.reset();
     window.reset();
     glfwTerminate();
@@ -63,9 +65,11 @@ bool CaptureSession::attach(std::string& error) {
                 std::to_string(window->getHeight()) + " instead of the requested size";
         return false;
     }
-    window->setManualTime(0.0);
+    // On the capture clock from before the attach: the scene sees step 0's time throughout.
+    host = std::make_unique<app::SceneHost>(window, schedule.grid());
     scene = std::make_shared<EmberValeScene>();
     scene->onAttach(window);
+    host->setLayer(scene);
     if (!scene->attached) {
         error = "the scene could not be set up";
         return false;
@@ -116,20 +120,16 @@ bool CaptureSession::renderFrames(FrameWriter& writer, ProgressBar& progress, st
 
     long rendered = 0;
     progress.begin();
+    // Every step from 0 is updated, since some fades multiply once per step; only the
+    // steps written are rendered.
     for (long step = 0; step <= schedule.lastStep() && writerOk; ++step) {
-        // Computed from the step, not accumulated, so that no rounding drifts in.
-        const double time = schedule.timeOf(step);
-        window->setManualTime(time);
+        const bool writes = schedule.writes(step);
         const auto sceneStart = Clock::now();
-        scene->onPreUpdate();
-        scene->onUpdate(time);
-        if (!schedule.writes(step)) {
-            times.scene += secondsSince(sceneStart);
+        host->advanceTo(step, writes);
+        times.scene += secondsSince(sceneStart);
+        if (!writes) {
             continue;
         }
-        scene->onRender(time);
-        scene->onPostRender();
-        times.scene += secondsSince(sceneStart);
         hand(readback.capture(step, rendered++));
         progress.update(rendered);
     }

@@ -14,8 +14,9 @@
 
 class EmberValeScene;
 namespace ev::app {
+class SceneHost;
 class Window;
-}
+} // namespace ev::app
 
 namespace ev::capture {
 
@@ -58,6 +59,7 @@ private:
     const FrameSchedule& schedule;
     std::shared_ptr<ev::app::Window> window;
     std::shared_ptr<EmberValeScene> scene;
+    std::unique_ptr<ev::app::SceneHost> host;
     CaptureTimings times;
 };
 

@@ -2,26 +2,17 @@
 #include "FrameSchedule.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 namespace ev::capture {
 
 namespace {
-// Decimal times such as 0.2 are not exact in binary: 0.2 × 30 may come out a hair
-// above 6 and must still mean step 6.
-constexpr double kStepTolerance = 1e-6;
-
 std::string threeDecimals(double seconds) {
     char text[64];
     std::snprintf(text, sizeof text, "%.3f", seconds);
     return text;
 }
 } // namespace
-
-long FrameSchedule::stepAt(double seconds) const {
-    return static_cast<long>(std::ceil(seconds * rate - kStepTolerance));
-}
 
 FrameSchedule FrameSchedule::range(int fps, double from, double to) {
     FrameSchedule schedule(fps);

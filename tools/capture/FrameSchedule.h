@@ -4,6 +4,8 @@
 // of moments writes the first step at or after each moment.
 #pragma once
 
+#include "app/StepGrid.h"
+
 #include <string>
 #include <vector>
 
@@ -15,9 +17,11 @@ public:
     static FrameSchedule moments(int fps, const std::vector<double>& seconds);
 
     int fps() const { return rate; }
-    double timeOf(long step) const { return static_cast<double>(step) / rate; }
+    // The steps from scene time 0 that every capture at this rate shares.
+    const app::StepGrid& grid() const { return stepGrid; }
+    double timeOf(long step) const { return stepGrid.timeOf(step); }
     // The step at or just after `seconds` (a moment within a millionth of a frame counts as on it).
-    long stepAt(double seconds) const;
+    long stepAt(double seconds) const { return stepGrid.stepAtOrAfter(seconds); }
 
     // Steps 0 to lastStep() are simulated; -1 when nothing is written.
     long lastStep() const { return steps.empty() ? -1 : steps.back(); }
@@ -29,9 +33,10 @@ public:
     std::vector<std::string> momentNames(long step) const;
 
 private:
-    explicit FrameSchedule(int fps) : rate(fps) {}
+    explicit FrameSchedule(int fps) : rate(fps), stepGrid(fps) {}
 
     int rate;
+    app::StepGrid stepGrid;
     std::vector<long> steps; // ascending, unique
     std::vector<std::pair<long, std::string>> names;
 };

@@ -1,54 +1,55 @@
-// Iterative radix-2 Cooley-Tukey FFT.
+// Windowing and magnitudes around FFTW's real-to-complex transform. Plans are
+// made with FFTW_ESTIMATE: it picks an algorithm without timing candidates, so
+// the same input gives the same bits on every run, whatever the machine's load.
+// FFTW's planner is not thread-safe: call this from one thread at a time.
 #include "dsp/Fft.h"
 
+#include <fftw3.h>
+
+#include <climits>
 #include <cmath>
-#include <utility>
+#include <memory>
+#include <stdexcept>
+#include <string>
 
 namespace ev::synth {
 
 namespace {
 constexpr double kTwoPi = 6.283185307179586;
+
+struct FftwFree {
+    void operator()(void* memory) const { fftw_free(memory); }
+};
+struct PlanDestroy {
+    void operator()(fftw_plan_s* plan) const { fftw_destroy_plan(plan); }
+};
 } // namespace
 
-void Fft::transform(std::vector<std::complex<double>>& data) {
-    const size_t n = data.size();
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) {
-            j ^= bit;
-        }
-        j ^= bit;
-        if (i < j) {
-            std::swap(data[i], data[j]);
-        }
-    }
-    for (size_t length = 2; length <= n; length <<= 1) {
-        const std::complex<double> step = std::polar(1.0, -kTwoPi / static_cast<double>(length));
-        for (size_t start = 0; start < n; start += length) {
-            std::complex<double> w = 1.0;
-            for (size_t k = 0; k < length / 2; ++k) {
-                const std::complex<double> even = data[start + k];
-                const std::complex<double> odd = data[start + k + length / 2] * w;
-                data[start + k] = even + odd;
-                data[start + k + length / 2] = even - odd;
-                w *= step;
-            }
-        }
-    }
-}
-
 std::vector<double> Fft::magnitudes(const float* samples, size_t available, size_t first, size_t size) {
-    std::vector<std::complex<double>> data(size);
+    const size_t bins = size / 2 + 1;
+    if (size < 2) {
+        return std::vector<double>(bins, 0.0); // a Hann window that short is all zero
+    }
+    const std::unique_ptr<double, FftwFree> in(fftw_alloc_real(size));
+    const std::unique_ptr<fftw_complex, FftwFree> out(fftw_alloc_complex(bins));
+    if (!in || !out || size > INT_MAX) {
+        throw std::runtime_error("FFTW cannot transform " + std::to_string(size) + " samples");
+    }
+    const std::unique_ptr<fftw_plan_s, PlanDestroy> plan(
+        fftw_plan_dft_r2c_1d(static_cast<int>(size), in.get(), out.get(), FFTW_ESTIMATE));
+    if (!plan) {
+        throw std::runtime_error("FFTW has no plan for " + std::to_string(size) + " samples");
+    }
     for (size_t i = 0; i < size; ++i) {
         const double window =
             0.5 - 0.5 * std::cos(kTwoPi * static_cast<double>(i) / static_cast<double>(size));
         const size_t index = first + i;
-        data[i] = index < available ? samples[index] * window : 0.0;
+        in.get()[i] = index < available ? samples[index] * window : 0.0;
     }
-    transform(data);
-    std::vector<double> result(size / 2 + 1);
-    for (size_t i = 0; i < result.size(); ++i) {
-        result[i] = std::abs(data[i]);
+    fftw_execute(plan.get());
+    std::vector<double> result(bins);
+    for (size_t k = 0; k < bins; ++k) {
+        result[k] = std::hypot(out.get()[k][0], out.get()[k][1]);
     }
     return result;
 }

@@ -1,8 +1,7 @@
-// In-place radix-2 fast Fourier transform (Cooley-Tukey, iterative) and a
-// Hann-windowed magnitude spectrum, for analysing rendered audio.
+// Hann-windowed magnitude spectrum of a stretch of rendered audio, for analysing
+// it; the transform itself is FFTW's real-input DFT.
 #pragma once
 
-#include <complex>
 #include <cstddef>
 #include <vector>
 
@@ -10,11 +9,10 @@ namespace ev::synth {
 
 class Fft {
 public:
-    // Transforms `data` in place; its size must be a power of two.
-    static void transform(std::vector<std::complex<double>>& data);
-
     // Magnitudes of bins 0 .. size/2 of `size` samples starting at `first`
-    // (samples past the end count as zero), Hann-windowed; size is a power of two.
+    // (samples past the end count as zero), Hann-windowed; unnormalised, so a
+    // full-scale sine centred on a bin reads about size/4. Any size above 1 works;
+    // FFTW is fastest for products of small primes.
     static std::vector<double> magnitudes(const float* samples, size_t available, size_t first, size_t size);
 };
 

@@ -1,5 +1,5 @@
-// 16-bit PCM RIFF/WAVE files: write interleaved samples, and read them back
-// (any chunk order, unknown chunks skipped) for checks and analysis.
+// 16-bit PCM WAVE files through libsndfile: write interleaved samples, and read
+// them back for checks and analysis.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,7 @@ class WavFile {
 public:
     // False, with `error` set, when the file cannot be written.
     static bool write(const std::string& path, const PcmAudio& audio, std::string& error);
-    // Nothing, with `error` set, when the file is missing or not 16-bit PCM WAVE.
+    // Nothing, with `error` set, when the file is missing, unreadable or not 16-bit PCM WAVE.
     static std::optional<PcmAudio> read(const std::string& path, std::string& error);
 };
 

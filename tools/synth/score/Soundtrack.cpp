@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace ev::synth {
 
@@ -110,6 +111,10 @@ void Soundtrack::normaliseAndLimit(StereoBuffer& master, const MixSettings& mix,
     const LoudnessMeter meter(rate);
     const Limiter limiter(rate, fromDb(mix.ceilingDb), mix.lookahead, mix.limiterRelease);
     const double raw = meter.integrated(master.left.data(), master.right.data(), master.frames());
+    if (std::isnan(raw)) {
+        result.errors.push_back("cannot measure loudness at " + std::to_string(std::lround(rate)) + " Hz");
+        return;
+    }
     if (!std::isfinite(raw)) {
         result.errors.push_back("the mix is silent");
         return;
