@@ -6,7 +6,8 @@
 #   scripts/check-windows-deps.sh [BUILD_DIR]   (default build-win; the probe goes to BUILD_DIR/glprobe)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build-win}/glprobe
+dir=$(realpath -m "${1:-build-win}")
+build=$dir/glprobe
 wine=$(dpkg -L wine64 | grep -m 1 '/wine64$')
 
 cmake -S tests/windows/glprobe -B "$build" -DCMAKE_BUILD_TYPE=Release \
@@ -14,7 +15,7 @@ cmake -S tests/windows/glprobe -B "$build" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_PREFIX_PATH="$(scripts/setup-windows-deps.sh --prefix)" > /dev/null
 cmake --build "$build" > /dev/null
 
-export WINEPREFIX=$PWD/${1:-build-win}/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX=$dir/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 WINE="$wine" scripts/wine-prefix.sh "$WINEPREFIX"
 # Wine's helper processes are waited for before the X server goes away.
 xvfb-run -a -s "-screen 0 640x360x24 -noreset" \
