@@ -12,6 +12,8 @@ packages=(
     libx11-dev xvfb xauth xdotool x11-utils
     ffmpeg
     libebur128-dev libsndfile1-dev libfftw3-dev
+    slurmctld slurmd slurm-client munge
+    gnuplot-nox # the plot of make bench
 )
 if [ "${1:-}" = "windows" ]; then
     # The cross compiler, apt-get source (dpkg-dev) for Debian's sources of the libraries,

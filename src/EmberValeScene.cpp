@@ -130,12 +130,22 @@ void EmberValeScene::onAttach(std::shared_ptr<ev::app::Window> w) {
     createSsaoKernel();
 }
 
+// Ambient occlusion is smooth and blurred anyway: it is computed at half the frame's size
+// (a quarter of the pixels) and brought back to full size by the lighting pass, which weighs
+// the occlusion texels by how close their depth lies to the pixel's.
+glm::ivec2 EmberValeScene::occlusionSize(int width, int height) {
+    return {(width + 1) / 2, (height + 1) / 2};
+}
+
 void EmberValeScene::createTargets(int width, int height) {
     shadowMap = std::make_unique<ev::graphics::ShadowMap>(kShadowMapSize);
+    const glm::ivec2 occlusion = occlusionSize(width, height);
     for (FramebufferPtr* target :
          {&lightingTarget, &tonemapTarget, &chromaticTarget, &spareTarget1, &grainTarget, &spareTarget2,
           &spareTarget3, &ssaoTarget, &ssaoBlurTarget}) {
-        *target = std::make_unique<Framebuffer>(width, height);
+        const bool halfSize = target == &ssaoTarget || target == &ssaoBlurTarget;
+        *target =
+            std::make_unique<Framebuffer>(halfSize ? occlusion.x : width, halfSize ? occlusion.y : height);
     }
     gBuffer = std::make_unique<ev::graphics::GBuffer>(width, height);
 }
@@ -557,10 +567,12 @@ void EmberValeScene::onResize(int width, int height) {
     for (const std::shared_ptr<PostProcessPass>& pass : postProcessor->passes) {
         pass->target.resize(width, height);
     }
+    const glm::ivec2 occlusion = occlusionSize(width, height);
     for (Framebuffer* target :
          {chromaticTarget.get(), spareTarget1.get(), grainTarget.get(), spareTarget2.get(), ssaoTarget.get(),
           ssaoBlurTarget.get(), spareTarget3.get()}) {
-        target->resize(width, height);
+        const bool halfSize = target == ssaoTarget.get() || target == ssaoBlurTarget.get();
+        target->resize(halfSize ? occlusion.x : width, halfSize ? occlusion.y : height);
     }
     gBuffer->resize(width, height);
     camera->setPerspective(fieldOfView, static_cast<float>(width), static_cast<float>(height),

@@ -69,6 +69,7 @@ private:
     using ProgramPtr = std::shared_ptr<ev::graphics::ShaderProgram>;
     using FramebufferPtr = std::unique_ptr<ev::graphics::Framebuffer>;
 
+    static glm::ivec2 occlusionSize(int width, int height);
     void createTargets(int width, int height);
     void buildPrograms();
     void loadModels();

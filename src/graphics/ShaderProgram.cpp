@@ -92,16 +92,16 @@ GLint ShaderProgram::getUniformLocation(const char* name) const {
     return glGetUniformLocation(id, name);
 }
 
-void ShaderProgram::setInt(const std::string& name, int value) const {
-    glUniform1i(glGetUniformLocation(id, name.c_str()), value);
+void ShaderProgram::setInt(const char* name, int value) const {
+    glUniform1i(getUniformLocation(name), value);
 }
 
-void ShaderProgram::setFloat(const std::string& name, float value) const {
-    glUniform1f(glGetUniformLocation(id, name.c_str()), value);
+void ShaderProgram::setFloat(const char* name, float value) const {
+    glUniform1f(getUniformLocation(name), value);
 }
 
-void ShaderProgram::setVec2(const std::string& name, const glm::vec2& value) const {
-    glUniform2fv(glGetUniformLocation(id, name.c_str()), 1, &value[0]);
+void ShaderProgram::setVec2(const char* name, const glm::vec2& value) const {
+    glUniform2fv(getUniformLocation(name), 1, &value[0]);
 }
 
 } // namespace ev::graphics

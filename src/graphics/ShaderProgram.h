@@ -31,9 +31,13 @@ public:
     GLint getUniformLocation(const char* name) const;
     GLuint getId() const { return id; }
 
-    void setInt(const std::string& name, int value) const;
-    void setFloat(const std::string& name, float value) const;
-    void setVec2(const std::string& name, const glm::vec2& value) const;
+    // The `const char*` forms allocate nothing: the frame sets its uniforms through them.
+    void setInt(const char* name, int value) const;
+    void setFloat(const char* name, float value) const;
+    void setVec2(const char* name, const glm::vec2& value) const;
+    void setInt(const std::string& name, int value) const { setInt(name.c_str(), value); }
+    void setFloat(const std::string& name, float value) const { setFloat(name.c_str(), value); }
+    void setVec2(const std::string& name, const glm::vec2& value) const { setVec2(name.c_str(), value); }
 
 protected:
     // A handle on a program that another object owns; it never deletes the name.

@@ -131,6 +131,16 @@ TEST(CaptureToolArguments, BadArgumentsPrintUsageAndExitWithTwo) {
         {{"--at", "20", "--from", "1", "--out", out}, "--at cannot be combined"},
         {{"--buffer", "depth", "--out", video}, "invalid value 'depth' for --buffer"},
         {{"--sheet", dir.file("sheet.png"), "--out", out}, "--sheet needs --at"},
+        {{"--segments", "3", "--out", video}, "--segments needs one of --segment K, --join or --plan"},
+        {{"--segments", "3", "--join", "--plan", "--out", video}, "--segments needs one of"},
+        {{"--segment", "0", "--out", video}, "--segment, --join and --plan need --segments N"},
+        {{"--join", "--out", video}, "need --segments N"},
+        {{"--segments", "0", "--plan", "--out", video}, "invalid value '0' for --segments"},
+        {{"--segments", "3", "--plan", "--out", out}, "give --out a .mp4 file"},
+        {{"--to", "0.2", "--segments", "7", "--plan", "--out", video},
+         "--segments 7 is more than the 6 frames"},
+        {{"--segments", "3", "--segment", "3", "--out", video}, "--segment 3 does not exist"},
+        {{"--at", "20", "--segments", "2", "--plan", "--out", out}, "not split into segments"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -152,6 +162,26 @@ TEST(CaptureToolArguments, HelpDocumentsTheDefaults) {
         EXPECT_THAT(run.out, HasSubstr(text));
     }
     EXPECT_EQ(run.err, "");
+}
+
+// Segments are runs of whole frames, as even in number as they can be, that together cover
+// the range; listing them needs neither a display nor assets.
+TEST(CaptureToolArguments, PlanListsTheSegmentsOfTheRange) {
+    TempDir dir("ev-capture-plan");
+    const std::string film = dir.file("film.mp4");
+    const ToolRun run = runCaptureTool(
+        {"--size", "160x90", "--from", "1", "--to", "2", "--segments", "4", "--plan", "--out", film},
+        {"DISPLAY"}, dir.path(), 30);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(splitLines(run.out),
+              (std::vector<std::string>{"30 frames (160x90, 30 fps) from 1.000 s, 4 segments in " +
+                                            dir.file("film.segments") + "/",
+                                        "segment 0: frames 0 to 6 (1.000 s to 1.233 s): missing",
+                                        "segment 1: frames 7 to 14 (1.233 s to 1.500 s): missing",
+                                        "segment 2: frames 15 to 21 (1.500 s to 1.733 s): missing",
+                                        "segment 3: frames 22 to 29 (1.733 s to 2.000 s): missing"}));
+    EXPECT_EQ(run.err, "");
+    EXPECT_THAT(filesIn(dir.path()), testing::IsEmpty());
 }
 
 class CaptureTool : public testing::Test {
@@ -320,6 +350,65 @@ TEST_F(CaptureTool, FailingEncoderLeavesNoFile) {
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.err, HasSubstr("ffmpeg program is not installed"));
     EXPECT_FALSE(fs::exists(dir.file("video.mp4")));
+}
+
+// Segments rendered by separate runs, in any order, join into the film a single run makes:
+// each replays the steps before its first frame, is stored losslessly, and the join encodes
+// once with the same encoder and cuts the sound at the range's start.
+TEST_F(CaptureTool, SegmentsRenderedApartJoinIntoTheFilmOfASingleRun) {
+    // Inside the stretch where the tubes shrink by a factor per frame.
+    const std::vector<std::string> range = {"--size", "160x90", "--from", "60", "--to", "60.3"};
+    const std::string film = dir.file("film.mp4");
+    auto part = [&](std::vector<std::string> args) {
+        std::vector<std::string> all = range;
+        all.insert(all.end(), {"--segments", "2", "--out", film});
+        all.insert(all.end(), args.begin(), args.end());
+        return capture(all);
+    };
+
+    const ToolRun early = part({"--join"});
+    EXPECT_EQ(early.status, 1);
+    EXPECT_THAT(early.err, HasSubstr("segment 0 of 2 (frames 0 to 3) is not rendered"));
+    EXPECT_FALSE(fs::exists(film));
+
+    for (const char* segment : {"1", "0"}) {
+        const ToolRun run = part({"--segment", segment});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_THAT(run.err,
+                    HasSubstr(std::string("segment ") + segment + " of 2 in " + dir.file("film.segments")));
+    }
+    EXPECT_THAT(part({"--segment", "1"}).err, HasSubstr("segment 1 is already rendered"));
+    EXPECT_EQ(filesIn(dir.file("film.segments")), (std::vector<std::string>{"segment_000", "segment_001"}));
+    EXPECT_EQ(filesIn(dir.file("film.segments/segment_001")),
+              (std::vector<std::string>{"frame_00000.png", "frame_00001.png", "frame_00002.png",
+                                        "frame_00003.png", "frame_00004.png", "segment.txt"}));
+
+    const ToolRun join = part({"--join"});
+    ASSERT_EQ(join.status, 0) << join.err;
+    EXPECT_THAT(join.err, HasSubstr("9 frames (160x90, 30 fps) of 2 segments"));
+    EXPECT_THAT(part({"--plan"}).out, HasSubstr("segment 1: frames 4 to 8 (60.133 s to 60.300 s): rendered"));
+
+    const std::string single = dir.file("single.mp4");
+    std::vector<std::string> args = range;
+    args.insert(args.end(), {"--out", single});
+    ASSERT_EQ(capture(args).status, 0);
+    auto decode = [&](const std::string& file) {
+        return runCommand({"ffmpeg", "-v", "error", "-i", file, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"},
+                          60)
+            .second;
+    };
+    const std::string joined = decode(film);
+    EXPECT_EQ(joined.size(), 9u * 160 * 90 * 3);
+    EXPECT_TRUE(joined == decode(single)) << "the joined film's frames are not the single run's";
+    EXPECT_TRUE(ev::test::readFile(film) == ev::test::readFile(single)) << "the files differ";
+
+    // A segment of other frames under the same name (another size) is not taken for this one's.
+    std::vector<std::string> other = {"--size",     "80x46", "--from",    "60", "--to",  "60.3",
+                                      "--segments", "2",     "--segment", "0",  "--out", film};
+    const ToolRun rerender = capture(other);
+    ASSERT_EQ(rerender.status, 0) << rerender.err;
+    EXPECT_THAT(rerender.err, HasSubstr("4 frames (80x46, 30 fps)"));
+    EXPECT_THAT(part({"--join"}).err, HasSubstr("segment 0 of 2 (frames 0 to 3) is not rendered"));
 }
 
 TEST_F(CaptureTool, WithoutADisplayItRunsItsOwnXServerAndStopsIt) {

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kMaxSide = 8192;
 constexpr int kMaxFps = 240;
+constexpr int kMaxSegments = 1000000;
 constexpr double kMaxSeconds = 86400.0; // a day of scene time keeps every step count in range
 const char* const kBuffers[] = {"final", "tonemapped", "diffuse", "normal", "position", "ssao"};
 
@@ -70,8 +71,43 @@ bool endsWith(const std::string& text, const std::string& suffix) {
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// The film's frames are split, so that each segment can be rendered on a machine of its
+// own: exactly one of --segment, --join and --plan says what this run does with them.
+bool validateSegments(CaptureOptions& o, bool video, int parts, std::string& error) {
+    if (o.segments == 0) {
+        if (parts > 0) {
+            error = "--segment, --join and --plan need --segments N";
+            return false;
+        }
+        return true;
+    }
+    if (parts != 1) {
+        error = "--segments needs one of --segment K, --join or --plan";
+        return false;
+    }
+    if (!video) {
+        error = "--segments splits a film: give --out a .mp4 file";
+        return false;
+    }
+    const long frames = FrameSchedule::range(o.fps, o.from, o.to).frameCount();
+    if (o.segments > frames) {
+        error = "--segments " + std::to_string(o.segments) + " is more than the " + std::to_string(frames) +
+                " frames between --from and --to";
+        return false;
+    }
+    if (o.segment >= o.segments) {
+        error = "--segment " + std::to_string(o.segment) +
+                " does not exist: the segments are numbered 0 to " + std::to_string(o.segments - 1);
+        return false;
+    }
+    if (o.segment >= 0) {
+        o.part = CaptureOptions::Part::Segment;
+    }
+    return true;
+}
+
 // Checks that only make sense once every option has been read.
-bool validate(CaptureOptions& o, bool rangeGiven, std::string& error) {
+bool validate(CaptureOptions& o, bool rangeGiven, int parts, std::string& error) {
     if (o.out.empty()) {
         error = "--out is required";
         return false;
@@ -80,6 +116,10 @@ bool validate(CaptureOptions& o, bool rangeGiven, std::string& error) {
     if (!o.at.empty()) {
         if (rangeGiven) {
             error = "--at cannot be combined with --from or --to";
+            return false;
+        }
+        if (o.segments > 0 || parts > 0) {
+            error = "--at writes stills, which are not split into segments";
             return false;
         }
         if (video) {
@@ -106,7 +146,7 @@ bool validate(CaptureOptions& o, bool rangeGiven, std::string& error) {
         return false;
     }
     o.output = video ? CaptureOptions::Output::Video : CaptureOptions::Output::PngSequence;
-    return true;
+    return validateSegments(o, video, parts, error);
 }
 
 } // namespace
@@ -115,6 +155,7 @@ std::optional<CaptureOptions> CaptureOptions::parse(const std::vector<std::strin
                                                     std::string& error) {
     CaptureOptions o;
     bool rangeGiven = false;
+    int parts = 0; // --segment, --join, --plan
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::string value;
@@ -128,8 +169,13 @@ std::optional<CaptureOptions> CaptureOptions::parse(const std::vector<std::strin
             o.help = true;
             return o;
         }
-        static const char* const kValued[] = {"--size", "--fps",    "--from", "--to",
-                                              "--at",   "--buffer", "--out",  "--sheet"};
+        if (!hasValue && (name == "--join" || name == "--plan")) {
+            o.part = name == "--join" ? Part::Join : Part::Plan;
+            ++parts;
+            continue;
+        }
+        static const char* const kValued[] = {"--size",   "--fps", "--from",  "--to",       "--at",
+                                              "--buffer", "--out", "--sheet", "--segments", "--segment"};
         if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued)) {
             error = "unknown argument '" + args[i] + "'";
             return std::nullopt;
@@ -159,6 +205,11 @@ std::optional<CaptureOptions> CaptureOptions::parse(const std::vector<std::strin
         } else if (name == "--buffer") {
             ok = std::find(std::begin(kBuffers), std::end(kBuffers), value) != std::end(kBuffers);
             o.buffer = value;
+        } else if (name == "--segments") {
+            ok = parseInt(value, 1, kMaxSegments, o.segments);
+        } else if (name == "--segment") {
+            ok = parseInt(value, 0, kMaxSegments - 1, o.segment);
+            ++parts;
         } else if (name == "--out") {
             ok = !value.empty();
             o.out = value;
@@ -171,7 +222,7 @@ std::optional<CaptureOptions> CaptureOptions::parse(const std::vector<std::strin
             return std::nullopt;
         }
     }
-    if (!validate(o, rangeGiven, error)) {
+    if (!validate(o, rangeGiven, parts, error)) {
         return std::nullopt;
     }
     return o;
@@ -181,6 +232,8 @@ std::string CaptureOptions::usage() {
     std::ostringstream text;
     text << "usage: ember_vale_capture [--size WxH] [--fps N] [--from S] [--to S] [--buffer NAME] "
             "--out FILE.mp4|DIR\n"
+            "       ember_vale_capture [range and size as above] --segments N --segment K|--join|--plan "
+            "--out FILE.mp4\n"
             "       ember_vale_capture [--size WxH] [--fps N] [--buffer NAME] --at T1,T2,... --out DIR "
             "[--sheet FILE.png]\n"
             "\n"
@@ -202,6 +255,15 @@ std::string CaptureOptions::usage() {
             "  --at T1,...    write only the frames at (or just after) these seconds, as DIR/<T>.png\n"
             "                 with T written with three decimals, e.g. DIR/20.000.png\n"
             "  --sheet FILE   with --at: also a contact sheet of those frames, each labelled with its time\n"
+            "\n"
+            "A film can be rendered in pieces, on as many machines (scripts/capture-cluster.sh does\n"
+            "this on a Slurm cluster). With the same range, size and --out FILE.mp4 each time:\n"
+            "  --segments N   the range is split into N segments of whole frames (at most one per frame)\n"
+            "  --segment K    render segment K (0 to N-1) as PNG images into FILE.segments/segment_K/,\n"
+            "                 which appears only once complete; a segment already there is kept\n"
+            "  --join         encode the N segments into FILE.mp4, with the soundtrack, exactly as a\n"
+            "                 single run over the range would\n"
+            "  --plan         list the segments, their frames and whether each is rendered\n"
             "\n"
             "Uses $DISPLAY for its hidden window; without one it starts a private Xvfb. Sound is sent to\n"
             "SDL's dummy driver unless SDL_AUDIODRIVER is set. Progress goes to standard error.\n"

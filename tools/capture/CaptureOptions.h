@@ -1,4 +1,5 @@
-// Command line of ember_vale_capture: what to render, how big, how fast and where to.
+// Command line of ember_vale_capture: what to render, how big, how fast and where to,
+// and, for a film rendered in pieces on several machines, which piece.
 #pragma once
 
 #include <optional>
@@ -9,6 +10,8 @@ namespace ev::capture {
 
 struct CaptureOptions {
     enum class Output { Video, PngSequence, Stills };
+    // With --segments: render one segment of the film, join the segments into it, or list them.
+    enum class Part { Whole, Segment, Join, Plan };
 
     // The demo fades out from 95 s and its soundtrack ends at about 105 s.
     static constexpr double kDemoEnd = 105.0;
@@ -23,6 +26,9 @@ struct CaptureOptions {
     std::string out;
     std::string sheet; // --sheet: contact sheet of the --at moments
     Output output = Output::Video;
+    int segments = 0; // --segments: the film's range is split into this many segments (0: not split)
+    int segment = -1; // --segment: the one to render, from 0
+    Part part = Part::Whole;
     bool help = false;
 
     // Parses the arguments after the program name. On a usage error returns

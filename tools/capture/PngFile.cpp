@@ -1,10 +1,12 @@
-// Writing an RGB image as a PNG file (stb_image_write).
+// Writing an RGB image as a PNG file (stb_image_write), and reading one back (stb_image).
 #include "PngFile.h"
 
 #include "InterruptCleanup.h"
 
+#include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace ev::capture::png {
@@ -24,6 +26,19 @@ bool write(const std::string& path, const RgbImage& image, std::string& error) {
     }
     InterruptCleanup::removeFile(partial);
     return error.empty();
+}
+
+bool read(const std::string& path, RgbImage& image, std::string& error) {
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 3);
+    if (!pixels) {
+        error = "cannot read " + path + ": " + stbi_failure_reason();
+        return false;
+    }
+    image = RgbImage(width, height);
+    std::copy(pixels, pixels + image.pixels.size(), image.pixels.begin());
+    stbi_image_free(pixels);
+    return true;
 }
 
 } // namespace ev::capture::png

@@ -17,6 +17,7 @@ namespace ev::capture {
 
 namespace {
 constexpr double kEncoderExitTimeout = 10.0; // seconds ffmpeg gets to exit after its input has gone
+constexpr int kEncoderThreads = 4;
 
 std::string decimal(double value) {
     char text[64];
@@ -54,9 +55,13 @@ std::vector<std::string> VideoEncoder::commandLine() const {
                                  audio->path, "-map", "0:v:0", "-map", "1:a:0"});
     }
     // BT.709 matrix, tagged as such, so that players show the colours the renderer made.
-    args.insert(args.end(), {"-vf", "scale=out_color_matrix=bt709:out_range=tv", "-c:v", "libx264", "-preset",
-                             "veryfast", "-crf", "18", "-pix_fmt", "yuv420p", "-colorspace", "bt709",
-                             "-color_primaries", "bt709", "-color_trc", "bt709"});
+    // x264's choices depend on its thread count, which by default follows the cores it may
+    // use: a fixed count makes a film joined from segments on a cluster node encode exactly
+    // as a single run on another machine (the renderer, not the encoder, sets the pace).
+    args.insert(args.end(),
+                {"-vf", "scale=out_color_matrix=bt709:out_range=tv", "-c:v", "libx264", "-preset", "veryfast",
+                 "-crf", "18", "-threads", std::to_string(kEncoderThreads), "-pix_fmt", "yuv420p",
+                 "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"});
     if (audio) {
         args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k"});
     }

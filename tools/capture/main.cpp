@@ -1,12 +1,16 @@
 // ember_vale_capture: renders the demo offline to an H.264 video, numbered PNGs or
-// stills of chosen moments, on a fixed clock so that every run gives the same frames.
-// Run from the repository root; see --help.
+// stills of chosen moments, on a fixed clock so that every run gives the same frames;
+// or one segment of a film, or the film joined from its segments. Run from the
+// repository root; see --help.
 #include "CaptureOptions.h"
 #include "CaptureSession.h"
 #include "FrameSchedule.h"
 #include "InterruptCleanup.h"
 #include "PngSequenceWriter.h"
 #include "PrivateDisplay.h"
+#include "SegmentJoin.h"
+#include "SegmentPlan.h"
+#include "SegmentWriter.h"
 #include "StillWriter.h"
 #include "Subprocess.h"
 #include "VideoEncoder.h"
@@ -62,18 +66,30 @@ std::optional<SoundtrackClip> soundtrackFor(const FrameSchedule& schedule) {
     return clip;
 }
 
+std::unique_ptr<VideoEncoder> makeEncoder(const CaptureOptions& options, const FrameSchedule& film,
+                                          std::string& error) {
+    auto encoder = std::make_unique<VideoEncoder>(options.out, options.width, options.height, options.fps,
+                                                  soundtrackFor(film));
+    if (!encoder->start()) {
+        error = encoder->error();
+        return nullptr;
+    }
+    return encoder;
+}
+
 std::unique_ptr<FrameSink> makeSink(const CaptureOptions& options, const FrameSchedule& schedule,
                                     std::string& error) {
-    switch (options.output) {
-    case CaptureOptions::Output::Video: {
-        auto encoder = std::make_unique<VideoEncoder>(options.out, options.width, options.height, options.fps,
-                                                      soundtrackFor(schedule));
-        if (!encoder->start()) {
-            error = encoder->error();
+    if (options.part == CaptureOptions::Part::Segment) {
+        auto segment = std::make_unique<SegmentWriter>(SegmentPlan(options), options.segment);
+        if (!segment->start()) {
+            error = segment->error();
             return nullptr;
         }
-        return encoder;
+        return segment;
     }
+    switch (options.output) {
+    case CaptureOptions::Output::Video:
+        return makeEncoder(options, schedule, error);
     case CaptureOptions::Output::PngSequence:
         return std::make_unique<PngSequenceWriter>(options.out);
     case CaptureOptions::Output::Stills:
@@ -98,16 +114,62 @@ std::string summary(const CaptureOptions& options, const CaptureTimings& t, cons
     return text;
 }
 
+FrameSchedule scheduleFor(const CaptureOptions& options) {
+    if (options.output == CaptureOptions::Output::Stills) {
+        return FrameSchedule::moments(options.fps, options.at);
+    }
+    if (options.part == CaptureOptions::Part::Segment) {
+        return SegmentPlan(options).schedule(options.segment);
+    }
+    return FrameSchedule::range(options.fps, options.from, options.to);
+}
+
+int joinSegments(const CaptureOptions& options) {
+    const SegmentPlan plan(options);
+    SegmentJoin join(plan, options.width, options.height);
+    std::string error;
+    if (!join.check(error)) {
+        return fail(error);
+    }
+    std::unique_ptr<VideoEncoder> encoder = makeEncoder(options, plan.film(), error);
+    if (!encoder) {
+        return fail(error);
+    }
+    ProgressBar progress(join.frames(), isatty(STDERR_FILENO) != 0);
+    if (!join.run(*encoder, progress, error)) {
+        progress.clear();
+        return fail(error);
+    }
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "ember_vale_capture: %ld frames (%dx%d, %d fps) of %d segments in %.1f s -> %s",
+                  join.frames(), options.width, options.height, options.fps, plan.count(), join.seconds(),
+                  encoder->describe().c_str());
+    progress.finish(text);
+    return EXIT_SUCCESS;
+}
+
 int capture(const CaptureOptions& options) {
+    using Part = CaptureOptions::Part;
+    if (options.part == Part::Plan) {
+        std::fputs(SegmentPlan(options).listing().c_str(), stdout);
+        return EXIT_SUCCESS;
+    }
     if (!std::filesystem::is_directory("assets")) {
         return fail("no assets/ here: run from the repository root");
     }
-    if (options.output == CaptureOptions::Output::Video && !subprocess::onPath("ffmpeg")) {
+    if (options.part == Part::Segment && SegmentPlan(options).isRendered(options.segment)) {
+        std::fprintf(stderr, "ember_vale_capture: segment %d is already rendered in %s/\n", options.segment,
+                     SegmentPlan(options).path(options.segment).c_str());
+        return EXIT_SUCCESS;
+    }
+    const bool encodes = options.output == CaptureOptions::Output::Video && options.part != Part::Segment;
+    if (encodes && !subprocess::onPath("ffmpeg")) {
         return fail("the ffmpeg program is not installed (Debian package ffmpeg); it encodes the video. "
                     "Give --out a directory to write PNG images instead.");
     }
     const char* current = std::getenv("DISPLAY");
-    const bool needDisplay = !current || !*current;
+    const bool needDisplay = options.part != Part::Join && (!current || !*current);
     if (needDisplay && !subprocess::onPath("Xvfb")) {
         return fail("DISPLAY is not set and Xvfb is not installed (Debian package xvfb): "
                     "there is nowhere to open the OpenGL context");
@@ -115,6 +177,9 @@ int capture(const CaptureOptions& options) {
     std::string error;
     if (!prepareOutput(options, error)) {
         return fail(error);
+    }
+    if (options.part == Part::Join) {
+        return joinSegments(options);
     }
 
     std::unique_ptr<PrivateDisplay> display;
@@ -126,9 +191,7 @@ int capture(const CaptureOptions& options) {
         setenv("DISPLAY", display->name().c_str(), 1);
     }
 
-    const FrameSchedule schedule = options.output == CaptureOptions::Output::Stills
-                                       ? FrameSchedule::moments(options.fps, options.at)
-                                       : FrameSchedule::range(options.fps, options.from, options.to);
+    const FrameSchedule schedule = scheduleFor(options);
     std::unique_ptr<FrameSink> sink = makeSink(options, schedule, error);
     if (!sink) {
         return fail(error);
