@@ -1,6 +1,6 @@
 // The scene's tuning values: the shipped file, the built-in defaults, and what happens
 // when the file, a key or a number is missing or broken.
-#include "SceneSettings.h"
+#include "demo/SceneSettings.h"
 #include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>

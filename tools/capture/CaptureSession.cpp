@@ -1,7 +1,7 @@
 // One offline capture of the demo scene on the capture clock.
 #include "CaptureSession.h"
 
-#include "EmberValeScene.h"
+#include "demo/EmberValeScene.h"
 #include "FrameWriter.h"
 #include "PixelReadback.h"
 #include "app/Application.h"

@@ -1,5 +1,5 @@
 // The ambient-occlusion sample kernel and its rotation noise.
-#include "SsaoKernel.h"
+#include "demo/SsaoKernel.h"
 
 #include <glm/geometric.hpp>
 

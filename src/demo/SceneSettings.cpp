@@ -1,9 +1,9 @@
 // The scene's tuning values from the settings file.
-#include "SceneSettings.h"
+#include "demo/SceneSettings.h"
 
-#include "SettingsDocument.h"
-#include "SettingsReader.h"
 #include "app/Log.h"
+#include "settings/SettingsDocument.h"
+#include "settings/SettingsReader.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Entry point of the Ember Vale demo.
-#include "EmberVale.h"
+#include "demo/EmberVale.h"
 
 #include <cstdlib>
 

@@ -3,8 +3,8 @@
 // dropped) into a SettingsDocument.
 #pragma once
 
-#include "LineKind.h"
-#include "SettingsDocument.h"
+#include "settings/LineKind.h"
+#include "settings/SettingsDocument.h"
 
 #include <fstream>
 #include <string>

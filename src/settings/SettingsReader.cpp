@@ -1,7 +1,7 @@
 // Reader of the INI-style settings file.
-#include "SettingsReader.h"
+#include "settings/SettingsReader.h"
 
-#include "SettingsText.h"
+#include "settings/SettingsText.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
 // Name normalisation for the settings file. Byte-wise on purpose: the C library's
 // isspace/tolower depend on the locale and on the sign of char.
-#include "SettingsText.h"
+#include "settings/SettingsText.h"
 
 namespace settings {
 

@@ -1,8 +1,8 @@
 // The demo application: hands the framework the Ember Vale scene.
-#include "EmberVale.h"
+#include "demo/EmberVale.h"
 
-#include "EmberValeScene.h"
 #include "app/Log.h"
+#include "demo/EmberValeScene.h"
 #include "graphics/RendererInfo.h"
 
 #include <cstdio>

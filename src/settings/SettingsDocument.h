@@ -2,8 +2,8 @@
 // order in which each name first appeared.
 #pragma once
 
-#include "SettingsNameMap.h"
-#include "SettingsSection.h"
+#include "settings/SettingsNameMap.h"
+#include "settings/SettingsSection.h"
 
 #include <string>
 

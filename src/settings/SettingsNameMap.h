@@ -4,7 +4,7 @@
 // them stay valid while more are appended.
 #pragma once
 
-#include "SettingsText.h"
+#include "settings/SettingsText.h"
 
 #include <deque>
 #include <string>

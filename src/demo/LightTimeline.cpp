@@ -1,21 +1,27 @@
 // The lights' part of the demo's timeline.
-#include "LightTimeline.h"
+#include "demo/LightTimeline.h"
+
+#include "demo/Sync.h"
 
 namespace {
 
 using ev::graphics::AreaLight;
+namespace cues = ev::sync;
 
 // Switch-on times are single-precision constants compared with the double scene
 // time, so that the tubes come on at exactly the frames they always have.
-constexpr double kLight3On = 0.324f;
-constexpr double kLight2On = 4.69f;
-constexpr double kLight1On = 9.049f;
-constexpr double kLight0On = 13.384f;
-constexpr double kBreathStart = 31.001f;
-constexpr double kShrinkStart = 60.0;
-constexpr double kSetChange = 70.0;
+constexpr double singlePrecision(const cues::Cue& cue) {
+    return static_cast<float>(cue.seconds);
+}
+constexpr double kLight3On = singlePrecision(cues::kLight3On);
+constexpr double kLight2On = singlePrecision(cues::kLight2On);
+constexpr double kLight1On = singlePrecision(cues::kLight1On);
+constexpr double kLight0On = singlePrecision(cues::kLight0On);
+constexpr double kBreathStart = singlePrecision(cues::kCutToFarEnd);
+constexpr double kShrinkStart = cues::kShrinkStart.seconds;
+constexpr double kSetChange = cues::kSetChange.seconds;
 constexpr double kValeLightsEnd = 80.0;
-constexpr double kFadeStart = 95.0;
+constexpr double kFadeStart = cues::kFade.seconds;
 
 const glm::vec3 kTubeScale(25.0f, 546.73f, 70.043f);
 const glm::vec3 kValeTubeScale(25.0f, 200.0f, 50.0f);

@@ -2,7 +2,7 @@
 // their value texts, in the order in which each key first appeared.
 #pragma once
 
-#include "SettingsNameMap.h"
+#include "settings/SettingsNameMap.h"
 
 #include <string>
 

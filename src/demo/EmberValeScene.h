@@ -1,12 +1,16 @@
 // The demo scene: a deferred renderer flying past a row of area lights. Attach
 // builds everything; each frame runs a fixed chain of passes (shadow, G-buffer,
 // SSAO and blur, LTC lighting, light shapes, bloom, tone mapping, chromatic
-// aberration, grain) and shows one image inside letterbox bars.
+// aberration, grain) and shows one image inside letterbox bars. The passes are
+// defined by group in GeometryPasses.cpp, SsaoPasses.cpp, LightingPasses.cpp and
+// PostChain.cpp; docs/architecture.md draws which pass reads and writes what.
 #pragma once
 
-#include "SceneSettings.h"
 #include "app/LayerBase.h"
 #include "app/Window.h"
+#include "demo/ScenePrograms.h"
+#include "demo/SceneSettings.h"
+#include "demo/SceneTargets.h"
 #include "graphics/AreaLightManager.h"
 #include "graphics/BloomPostProcess.h"
 #include "graphics/Framebuffer.h"
@@ -59,69 +63,56 @@ public:
     const std::vector<glm::vec3>& getSsaoKernel() const { return ssaoKernel; }
     const std::vector<glm::vec3>& getSsaoNoise() const { return ssaoNoise; }
     std::int64_t getLetterboxHeight() const { return letterboxHeight; }
+    // A colour target by name ("lighting", "ssaoBlur", "spare1", ...); the grain target for an unknown name.
     const ev::graphics::Framebuffer& getTarget(const std::string& name) const;
-    const ev::graphics::GBuffer& getGBuffer() const { return *gBuffer; }
-    const ev::graphics::ShadowMap& getShadowMap() const { return *shadowMap; }
+    const ev::graphics::GBuffer& getGBuffer() const { return *targets.gBuffer; }
+    const ev::graphics::ShadowMap& getShadowMap() const { return *targets.shadowMap; }
     const std::shared_ptr<ev::graphics::BloomPostProcess>& getBloom() const { return bloom; }
+    // A program by name ("depth", "gBuffer", "chromatic", ...); null for an unknown name.
     std::shared_ptr<ev::graphics::ShaderProgram> getProgram(const std::string& name) const;
 
 private:
-    using ProgramPtr = std::shared_ptr<ev::graphics::ShaderProgram>;
-    using FramebufferPtr = std::unique_ptr<ev::graphics::Framebuffer>;
+    using ProgramPtr = ScenePrograms::Program;
 
-    static glm::ivec2 occlusionSize(int width, int height);
-    void createTargets(int width, int height);
-    void buildPrograms();
-    void loadModels();
-    void addLights();
+    // Assembly (EmberValeScene.cpp)
+    void setUpView(int width, int height);
+    void loadTexturesAndModels();
+    void startCameraPath();
+    void startSoundtrack() const;
     void createSsaoKernel();
 
+    // Shadow and geometry passes (GeometryPasses.cpp)
     ev::graphics::Model& modelAt(double time) const;
     void renderShadowPass(ev::graphics::Model& model);
     void renderGeometryPass(double time, ev::graphics::Model& model);
+    // Ambient occlusion (SsaoPasses.cpp)
     void renderSsaoPass();
     void renderSsaoBlurPass();
+    // Lighting, light shapes and the sign (LightingPasses.cpp)
     void renderLightingPass();
     void copyDepthToLightingTarget();
     void renderEmissiveShapes(double time);
+    // Bloom, tone mapping, chromatic aberration, grain and the output (PostChain.cpp)
+    void renderBloom();
     void renderToneMapping();
     void renderChromaticAberration();
     void renderGrain(double time);
     void renderOutput();
+
+    // Shared by the passes
     void drawQuad(bool useOwnProgram);
+    static void bindTexture(GLenum unit, GLuint texture);
+    void setMatrix(const ProgramPtr& program, const char* name, const glm::mat4& value) const;
     void passDone(const char* pass) const {
         if (passObserver) {
             passObserver(pass);
         }
     }
-    void setMatrix(const ProgramPtr& program, const char* name, const glm::mat4& value) const;
 
     ev::graphics::FullscreenPass fullscreenPass;
     std::shared_ptr<ev::graphics::PerspectiveCamera> camera;
-    ProgramPtr basicProgram;
-    ProgramPtr gridProgram;
-    ProgramPtr tonemapProgram;
-    ProgramPtr depthProgram;
-    ProgramPtr debugDepthProgram;
-    ProgramPtr lutProgram;
-    ProgramPtr chromaticAberrationProgram;
-    ProgramPtr grainProgram;
-    ProgramPtr crtProgram;
-    ProgramPtr gBufferProgram;
-    ProgramPtr ssaoProgram;
-    ProgramPtr ssaoBlurProgram;
-    ProgramPtr lightShapeProgram;
-    std::unique_ptr<ev::graphics::ShadowMap> shadowMap;
-    FramebufferPtr lightingTarget;
-    FramebufferPtr tonemapTarget;
-    FramebufferPtr chromaticTarget;
-    FramebufferPtr spareTarget1;
-    FramebufferPtr grainTarget;
-    FramebufferPtr spareTarget2;
-    FramebufferPtr ssaoTarget;
-    FramebufferPtr ssaoBlurTarget;
-    FramebufferPtr spareTarget3;
-    std::unique_ptr<ev::graphics::GBuffer> gBuffer;
+    ScenePrograms programs;
+    SceneTargets targets;
     std::shared_ptr<ev::app::Window> window;
     std::shared_ptr<PostProcessor> postProcessor;
     float fieldOfView = 45.0f;
@@ -137,7 +128,6 @@ private:
     std::shared_ptr<ev::graphics::Texture> lensDirtTexture;
     std::shared_ptr<ev::graphics::Texture> lutTexture;
     std::shared_ptr<ev::graphics::AreaLightManager> areaLights;
-    ProgramPtr lightingProgram;
     float letterboxFraction = 0.1f;
     std::int64_t letterboxHeight = 0;
     SceneSettings settings;
