@@ -10,8 +10,6 @@
 namespace ev::studio {
 
 namespace {
-// The values the scene's output copy understands (its outputBuffer setting).
-const char* const kSceneOutputs[] = {"final", "tonemapped", "diffuse", "normal", "position", "ssao"};
 constexpr int kThumbWidth = 256;
 constexpr int kThumbHeight = 144;
 
@@ -31,7 +29,7 @@ BufferInspector::~BufferInspector() {
 
 std::vector<BufferInspector::Buffer> BufferInspector::buffers() const {
     std::vector<Buffer> list;
-    for (const char* name : kSceneOutputs) {
+    for (const char* name : SceneSettings::kOutputBufferNames) {
         list.push_back({name, scene.outputTexture(name), false, true});
     }
     list.push_back({"shadow map", scene.getShadowMap().depthTexture(), true, false});

@@ -1,13 +1,13 @@
 // Ember Vale Studio: set-up, the frame, input and the interface's panels.
 #include "Studio.h"
 
-#include "demo/EmberValeScene.h"
 #include "Screenshot.h"
 #include "app/Application.h"
 #include "app/Log.h"
 #include "app/SceneHost.h"
 #include "app/Window.h"
 #include "audio/SoundEngine.h"
+#include "demo/EmberValeScene.h"
 #include "graphics/DrawStats.h"
 #include "score/EmberValeScore.h"
 
@@ -54,13 +54,8 @@ Studio::~Studio() {
     scene.reset();
     window.reset();
     glfwTerminate();
-    if (!soundOpened) {
-        return; // never asked for: asking now would open a device just to close it
-    }
-    audio::SoundEngine*& engine = app::Application::getSoundEngine();
-    if (engine) {
-        engine->drop();
-        engine = nullptr;
+    if (soundOpened) { // never asked for, asking now would open a device just to close it
+        app::Application::releaseSoundEngine();
     }
 }
 
