@@ -63,5 +63,6 @@ int main(int argc, char** argv) {
     std::printf("  %-22s %9.2f ms\n", "with the interface", full);
     std::printf("  %-22s %9.3f  (budget %.2f: %s)\n", "ratio", ratio, kBudget,
                 ratio <= kBudget ? "met" : "NOT met");
+    std::printf("@studio-interface %dx%d %.4f\n", options.width, options.height, ratio);
     return ratio <= kBudget ? EXIT_SUCCESS : EXIT_FAILURE;
 }

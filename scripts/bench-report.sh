@@ -6,6 +6,7 @@
 # FIGURES_FILE holds the lines the benchmarks print for it:
 #   @frame SIZE PASS REAL_MS FLOOR_MS   @attach SIZE S   @heap SIZE CALLS
 #   @capture SIZE FRAMES_PER_S          @capture-setup SIZE S
+#   @studio-interface SIZE RATIO (the studio's frame with its interface over without)
 set -euo pipefail
 figures=$1
 out=$2
@@ -49,6 +50,9 @@ passes=$(awk '$1 == "@frame" && $2 == "640x360" { print $3 }' "$figures")
     echo "$row |"
     row="| heap allocations per frame"
     for size in "${sizes[@]}"; do row="$row | $(figure heap "$size") | | "; done
+    echo "$row |"
+    row="| studio interface (frame with / without)"
+    for size in "${sizes[@]}"; do row="$row | $(fixed "$(figure studio-interface "$size")" 3) | | "; done
     echo "$row |"
 } > "$out/report.md"
 cat "$out/report.md"
