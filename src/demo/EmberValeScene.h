@@ -90,6 +90,7 @@ private:
     ev::graphics::Model& modelAt(double time) const;
     void renderShadowPass(ev::graphics::Model& model);
     void renderGeometryPass(double time, ev::graphics::Model& model);
+    void drawDepthFirst(ev::graphics::Model& model);
     // Ambient occlusion (SsaoPasses.cpp)
     void renderSsaoPass();
     void renderSsaoBlurPass();

@@ -33,6 +33,7 @@ const std::vector<ProgramSetup>& programTable() {
         {&ScenePrograms::basic, "basic", "shader.vert", "shader.frag", false, {}},
         {&ScenePrograms::depth, "depth", "depthShader.vert", "depthShader.frag", false, {}},
         {&ScenePrograms::gBuffer, "gBuffer", "gBuffer.vert", "gBuffer.frag", false, {}},
+        {&ScenePrograms::gBufferDepth, "gBufferDepth", "gBufferDepth.vert", "gBufferDepth.frag", false, {}},
         {&ScenePrograms::lighting,
          "lighting",
          "area_light_ggx.vert",

@@ -319,7 +319,8 @@ TEST_F(SceneTest, SetChangeAtSeventySecondsSwitchesModelShadowMatrixAndSign) {
                           Case{70.001, vale, 1, lightShapes + sign}}) {
         const auto counts = counter.render(c.time);
         EXPECT_EQ(counts.at("shadow"), c.model) << c.time;
-        EXPECT_EQ(counts.at("gbuffer"), c.model) << c.time;
+        // Twice: the depth-only draw, then the shaded one.
+        EXPECT_EQ(counts.at("gbuffer"), 2 * c.model) << c.time;
         EXPECT_EQ(counts.at("shapes"), c.shapes) << c.time;
         EXPECT_EQ(geometryLightMatrix(), scene->getAreaLights()->getLight(c.matrixLight)->lightSpaceMatrix())
             << c.time;
