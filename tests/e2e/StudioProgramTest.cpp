@@ -189,7 +189,7 @@ protected:
 };
 
 TEST_F(StudioProgram, TitleShowsTheTimeAndTheTransportKeysMoveIt) {
-    launch({"--size", "640x360"});
+    ASSERT_NO_FATAL_FAILURE(launch({"--size", "640x360"}));
     std::optional<std::pair<double, bool>> state = titleState();
     ASSERT_TRUE(state) << title();
     EXPECT_TRUE(state->second) << "plays from the start";
@@ -265,7 +265,8 @@ TEST_F(StudioProgram, TitleShowsTheTimeAndTheTransportKeysMoveIt) {
 
 // The studio's frame at a time is the capture's frame at that time, pixel for pixel.
 TEST_F(StudioProgram, PausedFrameEqualsTheCapturesStill) {
-    launch({"--size", "640x360", "--at", "45", "--paused", "--assets", root + "/assets"});
+    ASSERT_NO_FATAL_FAILURE(
+        launch({"--size", "640x360", "--at", "45", "--paused", "--assets", root + "/assets"}));
     const TestImage shot = screenshot("45.000");
     ASSERT_EQ(shot.width, 640);
     ASSERT_EQ(shot.height, 360);
@@ -288,7 +289,7 @@ TEST_F(StudioProgram, PausedFrameEqualsTheCapturesStill) {
 // the file clears it. A new exposure in the settings file changes the picture at once, and
 // F5 shows textures that were rewritten (the texture cache keeps its entries).
 TEST_F(StudioProgram, ShaderSettingsAndTextureEditsApplyWhileItRuns) {
-    launch({"--size", "640x360", "--at", "45", "--paused"});
+    ASSERT_NO_FATAL_FAILURE(launch({"--size", "640x360", "--at", "45", "--paused"}));
     const TestImage before = screenshot("45.000");
     const std::string shader = root + "/assets/shader/tonemap.frag";
     const std::string good = ev::test::readFile(shader);
@@ -384,6 +385,12 @@ TEST_F(StudioProgram, SoundtrackAfterASeekIsTheFileFromThere) {
     });
     launch({"--size", "320x180", "--at", "45", "--paused"},
            {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + pipe, "SDL_DISKAUDIODELAY=0"});
+    if (HasFatalFailure()) {
+        stop = true; // the reader ends with the test, not with a studio that never came
+        reader.join();
+        close(fd);
+        return;
+    }
     const bool running = pollUntil([&] { return silentSamples > 44100 * 2; }, kPatience);
     sleepSeconds(1.0);
     {
