@@ -18,10 +18,6 @@
 
 namespace {
 
-constexpr const char* kShaderDir = "assets/shader/";
-constexpr const char* kTextureDir = "assets/textures";
-constexpr const char* kSettingsPath = "assets/settings.ini";
-constexpr const char* kSoundtrackPath = "assets/audio/ember_vale.wav";
 constexpr int kShadowMapSize = 2048;
 constexpr float kAttachNearPlane = 10.0f;
 constexpr float kResizeNearPlane = 0.1f;
@@ -29,7 +25,10 @@ constexpr float kFarPlane = 10000.0f;
 
 } // namespace
 
-EmberValeScene::EmberValeScene() = default;
+EmberValeScene::EmberValeScene() : EmberValeScene(ev::app::AssetRoot()) {}
+
+EmberValeScene::EmberValeScene(ev::app::AssetRoot assets)
+    : assets(std::move(assets)), fullscreenPass(this->assets) {}
 
 // ---------------------------------------------------------------------------------------------
 // Assembly
@@ -38,11 +37,11 @@ void EmberValeScene::onAttach(std::shared_ptr<ev::app::Window> w) {
     if (attached) {
         return;
     }
-    settings.load(kSettingsPath);
+    settings.load(assets.path("settings.ini"));
     window = std::move(w);
     setUpView(window->getWidth(), window->getHeight());
-    fullscreenPass = ev::graphics::FullscreenPass::shared();
-    programs.build(kShaderDir);
+    fullscreenPass = ev::graphics::FullscreenPass::shared(assets);
+    programs.build(assets);
 
     glEnable(GL_MULTISAMPLE);
     glEnable(GL_BLEND);
@@ -54,8 +53,8 @@ void EmberValeScene::onAttach(std::shared_ptr<ev::app::Window> w) {
 
     startCameraPath();
     startSoundtrack();
-    bloom = std::make_shared<ev::graphics::BloomPostProcess>(window->getWidth(), window->getHeight());
-    areaLights = std::make_shared<ev::graphics::AreaLightManager>();
+    bloom = std::make_shared<ev::graphics::BloomPostProcess>(window->getWidth(), window->getHeight(), assets);
+    areaLights = std::make_shared<ev::graphics::AreaLightManager>(assets);
     SceneLights::add(*areaLights);
     createSsaoKernel();
 }
@@ -71,14 +70,15 @@ void EmberValeScene::setUpView(int width, int height) {
 
 void EmberValeScene::loadTexturesAndModels() {
     lensDirtTexture = std::make_shared<ev::graphics::Texture>();
-    lensDirtTexture->load("assets/textures/lensDirt.png");
+    lensDirtTexture->load(assets.path("textures/lensDirt.png"));
     lutTexture = std::make_shared<ev::graphics::Texture>();
-    lutTexture->load("assets/textures/lut.png");
-    for (auto [model, path] : {std::pair{&test2Model, "assets/models/test2.fbx"},
-                               std::pair{&test3Model, "assets/models/test3.fbx"},
-                               std::pair{&neonSignModel, "assets/models/neonsign.fbx"}}) {
-        *model = std::make_shared<ev::graphics::Model>();
-        (*model)->loadModel(path, kTextureDir);
+    lutTexture->load(assets.path("textures/lut.png"));
+    const std::string textureDir = assets.path("textures");
+    for (auto [model, file] :
+         {std::pair{&test2Model, "models/test2.fbx"}, std::pair{&test3Model, "models/test3.fbx"},
+          std::pair{&neonSignModel, "models/neonsign.fbx"}}) {
+        *model = std::make_shared<ev::graphics::Model>(assets);
+        (*model)->loadModel(assets.path(file), textureDir);
     }
 }
 
@@ -91,7 +91,8 @@ void EmberValeScene::startCameraPath() {
 
 void EmberValeScene::startSoundtrack() const {
     if (ev::audio::SoundEngine* engine = ev::app::Application::getSoundEngine()) {
-        engine->play2D(kSoundtrackPath, false, false, false, ev::audio::ESM_AUTO_DETECT, false);
+        engine->play2D(assets.path("audio/ember_vale.wav").c_str(), false, false, false,
+                       ev::audio::ESM_AUTO_DETECT, false);
     }
 }
 
