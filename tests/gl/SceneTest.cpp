@@ -1,9 +1,9 @@
 // The demo scene in a hidden window: what attach builds, what a frame draws and
 // leaves behind, the set change at 70 s, the timeline's hold on the lights, keys
 // and resizing.
+#include "app/SceneHost.h"
 #include "demo/EmberValeScene.h"
 #include "demo/SsaoKernel.h"
-#include "app/SceneHost.h"
 #include "support/GlReadback.h"
 #include "support/GlTestContext.h"
 

@@ -18,8 +18,8 @@ inline const std::string kCaptureTool = EV_BINARY_DIR "/ember_vale_capture";
 ToolRun runCaptureTool(const std::vector<std::string>& args, const std::vector<std::string>& environment,
                        const std::string& workingDirectory = EV_SOURCE_DIR, double timeoutSeconds = 300);
 
-// A directory that looks like the repository root to the demo: assets/ with links to the
-// real shaders, models, textures and settings, and an empty assets/audio/ for a soundtrack.
-std::string makeAssetRoot(const std::string& parent);
+// A copy of the real asset folder as `parent`/assets, for the capture's --assets: shaders,
+// models, textures and settings, and an empty audio/ for a soundtrack of the test's own.
+std::string copyAssets(const std::string& parent);
 
 } // namespace ev::test

@@ -1,7 +1,8 @@
 // The scene's tuning values: the shipped file, the built-in defaults, and what happens
 // when the file, a key or a number is missing or broken.
 #include "demo/SceneSettings.h"
-#include "support/ChildProcess.h"
+#include "common/ChildProcess.h"
+#include "common/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(directory); }
 
-    std::string directory = ev::test::makeTempDir("ev-scene-settings");
+    std::string directory = ev::tools::makeTempDir("ev-scene-settings");
 };
 
 void expectSameValues(const SceneSettings& a, const SceneSettings& b) {
