@@ -86,6 +86,9 @@ set style fill solid 0.85 border -1
 set boxwidth 0.6
 set key outside right top vertical
 set grid ytics
+# One colour per pass (gnuplot's default cycle repeats after eight).
+colours = "#1b9e77 #d95f02 #7570b3 #e7298a #66a61e #e6ab02 #a6761d #666666 #1f78b4 #b2df8a #fb9a99 #cab2d6 #ffff99 #8dd3c7"
+do for [i=1:words(colours)] { set linetype i linecolor rgb word(colours, i) }
 plot for [c=2:$columns] "$data" using c:xtic(1) title columnheader(c)
 PLOT
 echo

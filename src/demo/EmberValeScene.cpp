@@ -3,6 +3,7 @@
 #include "demo/EmberValeScene.h"
 
 #include "app/Application.h"
+#include "app/LoadReport.h"
 #include "audio/SoundEngine.h"
 #include "demo/CameraPath.h"
 #include "demo/LightTimeline.h"
@@ -37,6 +38,8 @@ void EmberValeScene::onAttach(std::shared_ptr<ev::app::Window> w) {
     if (attached) {
         return;
     }
+    // Everything below logs its own failures; the report also lists them for batch callers.
+    ev::app::LoadReport report;
     settings.load(assets.path("settings.ini"));
     window = std::move(w);
     setUpView(window->getWidth(), window->getHeight());
@@ -57,6 +60,7 @@ void EmberValeScene::onAttach(std::shared_ptr<ev::app::Window> w) {
     areaLights = std::make_shared<ev::graphics::AreaLightManager>(assets);
     SceneLights::add(*areaLights);
     createSsaoKernel();
+    loadErrors = report.failures();
 }
 
 // The camera, the letterbox and the render targets, all at the window's size.

@@ -58,6 +58,11 @@ public:
         passObserver = std::move(observer);
     }
 
+    // What failed to load during attach (shaders, textures, models), one line each, as
+    // logged; empty when everything loaded. The live demo runs on regardless; a batch
+    // render should refuse to produce a film from a scene that did not load.
+    const std::vector<std::string>& getLoadErrors() const { return loadErrors; }
+
     // Read access for tools and tests.
     const SceneSettings& getSettings() const { return settings; }
     SceneSettings& getSettings() { return settings; }
@@ -135,5 +140,6 @@ private:
     float letterboxFraction = 0.1f;
     std::int64_t letterboxHeight = 0;
     SceneSettings settings;
+    std::vector<std::string> loadErrors;
     std::function<void(const char*)> passObserver;
 };

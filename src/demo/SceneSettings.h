@@ -6,9 +6,16 @@
 
 class SceneSettings {
 public:
+    // The images `outputBuffer` can name; "final" is the finished image.
+    static constexpr const char* kOutputBufferNames[] = {"final",  "tonemapped", "diffuse",
+                                                         "normal", "position",   "ssao"};
+    static bool isOutputBufferName(const std::string& name);
+
     // Reads the file. When it cannot be read every value keeps what it had (error logged) and
-    // false is returned. A key that is missing or whose text does not start with a number keeps
-    // its value too, with a warning naming the key and the text.
+    // false is returned. A number that is missing, is not a finite number, or lies outside the
+    // range its setting allows keeps its value too, with a warning naming the key and the text.
+    // An output name that names no image is kept (it shows the finished image) with a warning
+    // that lists the names.
     bool load(const std::string& path);
 
     // Which image the final copy shows; empty (and any unknown name) means the finished image.

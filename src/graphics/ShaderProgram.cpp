@@ -1,6 +1,7 @@
 // A linked GPU program made of one vertex and one fragment stage.
 #include "graphics/ShaderProgram.h"
 
+#include "app/LoadReport.h"
 #include "app/Log.h"
 #include "graphics/InfoLog.h"
 #include "graphics/Shader.h"
@@ -75,6 +76,17 @@ void ShaderProgram::reportLinkError() {
         fragmentShader->deleteObject();
     }
     infolog::write(infoLog);
+    const std::string failure = "Could not link the program of " + describeStages();
+    log::error(failure);
+    app::LoadReport::add(failure);
+}
+
+std::string ShaderProgram::describeStages() const {
+    const auto pathOf = [](const Shader* stage, const char* missing) {
+        return stage != nullptr ? stage->getPath() : std::string(missing);
+    };
+    return pathOf(vertexShader, "(no vertex stage)") + " and " +
+           pathOf(fragmentShader, "(no fragment stage)");
 }
 
 void ShaderProgram::use() const {

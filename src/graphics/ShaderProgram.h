@@ -21,8 +21,9 @@ public:
 
     // Remembers the stage by type (it must outlive link) and attaches it.
     void attachShader(Shader* shader);
-    // On failure the info log goes to standard output and the program and its
-    // stages are deleted; the object stays usable as an inert name.
+    // On failure the info log goes to standard output, followed by one error line
+    // naming both stages' files, and the stages are deleted; the object stays
+    // usable as an inert name.
     bool link();
 
     void use() const;
@@ -48,6 +49,8 @@ protected:
 
 private:
     void reportLinkError();
+    // "<vertex file> and <fragment file>" for error lines.
+    std::string describeStages() const;
 
     GLuint id;
     Shader* vertexShader = nullptr;

@@ -252,8 +252,7 @@ TEST_F(CaptureTool, PngSequenceHoldsEveryFrameOfTheRange) {
 // Everything the scene reads comes from the folder --assets names: run from a directory
 // without assets/, a copy of the assets gives the very frame the repository's own give.
 TEST_F(CaptureTool, AnotherAssetFolderGivesTheSameFrame) {
-    const std::string assets = ev::test::copyAssets(dir.path());
-    fs::copy(EV_SOURCE_DIR "/assets/audio/ember_vale.wav", assets + "/audio/ember_vale.wav");
+    const std::string assets = ev::test::copyAssets(dir.path(), true);
     const std::string elsewhere = dir.file("elsewhere");
     fs::create_directories(elsewhere);
     const ToolRun copied = capture(

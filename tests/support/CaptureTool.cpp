@@ -17,14 +17,24 @@ ToolRun runCaptureTool(const std::vector<std::string>& args, const std::vector<s
     return {status ? *status : -1, tool.standardOutput(), tool.standardError()};
 }
 
-std::string copyAssets(const std::string& parent) {
+std::string copyAssets(const std::string& parent, bool soundtrack) {
     namespace fs = std::filesystem;
+    const fs::path source = fs::path(EV_SOURCE_DIR) / "assets";
     const fs::path assets = fs::path(parent) / "assets";
     fs::create_directories(assets / "audio");
     for (const char* entry : {"shader", "models", "textures", "settings.ini"}) {
-        fs::copy(fs::path(EV_SOURCE_DIR) / "assets" / entry, assets / entry, fs::copy_options::recursive);
+        fs::copy(source / entry, assets / entry, fs::copy_options::recursive);
+    }
+    if (soundtrack) {
+        fs::copy(source / "audio" / "ember_vale.wav", assets / "audio" / "ember_vale.wav");
     }
     return assets.string();
+}
+
+std::string copyAssetRoot(const std::string& parent) {
+    const std::string root = parent + "/root";
+    copyAssets(root, true);
+    return root;
 }
 
 } // namespace ev::test

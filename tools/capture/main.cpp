@@ -12,6 +12,7 @@
 #include "StillWriter.h"
 #include "VideoEncoder.h"
 #include "app/AssetRoot.h"
+#include "audio/WavDecoder.h"
 #include "common/InterruptCleanup.h"
 #include "common/PrivateDisplay.h"
 #include "common/Subprocess.h"
@@ -33,6 +34,8 @@ constexpr int kUsageStatus = 2;
 // Xvfb's screen is never smaller than this: the capture's hidden window is made at its own size.
 constexpr int kMinScreenWidth = 640;
 constexpr int kMinScreenHeight = 480;
+// Any rate will do to find out whether the file decodes; this one needs no resampling.
+constexpr int kSoundCheckRate = 44100;
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "ember_vale_capture: error: %s\n", message.c_str());
@@ -57,12 +60,22 @@ bool prepareOutput(const CaptureOptions& options, std::string& error) {
     return true;
 }
 
-// The scene plays this file at attach; the video carries the same file as its sound.
+// The scene plays this file at attach; the video carries the same file as its sound. A
+// soundtrack that is there but cannot be decoded is left out like a missing one: ffmpeg
+// would otherwise stop at it and the capture would end in a broken pipe.
 std::optional<SoundtrackClip> soundtrackFor(const CaptureOptions& options, const FrameSchedule& schedule) {
     const std::string path = ev::app::AssetRoot(options.assets).path("audio/ember_vale.wav");
-    if (access(path.c_str(), R_OK) != 0) {
+    if (!std::filesystem::exists(path)) {
         std::fprintf(stderr, "ember_vale_capture: warning: no soundtrack at %s: the video has no sound\n",
                      path.c_str());
+        return std::nullopt;
+    }
+    std::string error;
+    if (!ev::audio::WavDecoder::decodeFile(path, kSoundCheckRate, error)) {
+        std::fprintf(
+            stderr,
+            "ember_vale_capture: warning: the soundtrack %s cannot be read (%s): the video has no sound\n",
+            path.c_str(), error.c_str());
         return std::nullopt;
     }
     SoundtrackClip clip;
@@ -183,10 +196,10 @@ int capture(const CaptureOptions& options) {
                     "there is nowhere to open the OpenGL context");
     }
     std::string error;
-    if (!prepareOutput(options, error)) {
-        return fail(error);
-    }
     if (options.part == Part::Join) {
+        if (!prepareOutput(options, error)) {
+            return fail(error);
+        }
         return joinSegments(options);
     }
 
@@ -201,19 +214,21 @@ int capture(const CaptureOptions& options) {
     }
 
     const FrameSchedule schedule = scheduleFor(options);
+    CaptureSession session(options, schedule);
+    // The scene is loaded before anything is written: a film of a scene that did not load is no film.
+    if (!session.attach(error) || !prepareOutput(options, error)) {
+        return fail(error);
+    }
     std::unique_ptr<FrameSink> sink = makeSink(options, schedule, error);
     if (!sink) {
         return fail(error);
     }
     ProgressBar progress(schedule.frameCount(), isatty(STDERR_FILENO) != 0);
-    {
-        CaptureSession session(options, schedule);
-        if (!session.run(*sink, progress, error)) {
-            progress.clear();
-            return fail(error);
-        }
-        progress.finish(summary(options, session.timings(), sink->describe(), display != nullptr));
+    if (!session.run(*sink, progress, error)) {
+        progress.clear();
+        return fail(error);
     }
+    progress.finish(summary(options, session.timings(), sink->describe(), display != nullptr));
     return EXIT_SUCCESS;
 }
 
