@@ -227,7 +227,8 @@ TEST_F(CaptureTool, PngSequenceHoldsEveryFrameOfTheRange) {
     ASSERT_TRUE(fromSequence && still);
     EXPECT_EQ(fromSequence->width, 160);
     EXPECT_EQ(fromSequence->height, 90);
-    EXPECT_TRUE(fromSequence->pixels == still->pixels) << "frame 3 of a range from 1 s is not the frame at 1.1 s";
+    EXPECT_TRUE(fromSequence->pixels == still->pixels)
+        << "frame 3 of a range from 1 s is not the frame at 1.1 s";
 
     // One tile (a frame this small is not scaled down) in an 8-pixel margin, its label
     // "1.1 s" in white on black in the bottom-left corner, the picture untouched elsewhere.

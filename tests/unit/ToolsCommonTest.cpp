@@ -22,9 +22,9 @@ TEST(ChildProcess, RunsWithTheEnvironmentAndDirectoryItIsGiven) {
     setenv("EV_TOOLS_COMMON_KEPT", "kept", 1);
     setenv("EV_TOOLS_COMMON_REMOVED", "there", 1);
     const std::string dir = ev::tools::makeTempDir("ev-common");
-    const auto [status, out] =
-        runCommand({"sh", "-c", "echo \"$EV_TOOLS_COMMON_KEPT ${EV_TOOLS_COMMON_REMOVED:-gone} $EXTRA\"; pwd"}, 30,
-                   {"EV_TOOLS_COMMON_REMOVED", "EXTRA=added"}, dir);
+    const auto [status, out] = runCommand(
+        {"sh", "-c", "echo \"$EV_TOOLS_COMMON_KEPT ${EV_TOOLS_COMMON_REMOVED:-gone} $EXTRA\"; pwd"}, 30,
+        {"EV_TOOLS_COMMON_REMOVED", "EXTRA=added"}, dir);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out, "kept gone added\n" + std::filesystem::canonical(dir).string() + "\n");
     std::filesystem::remove_all(dir);

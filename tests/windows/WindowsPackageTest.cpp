@@ -25,8 +25,8 @@
 namespace {
 
 using ev::tools::ChildProcess;
-using ev::tools::runCommand;
 using ev::tools::PrivateDisplay;
+using ev::tools::runCommand;
 
 // Wine starts its own services first; then the scene compiles its shaders and loads its
 // models on a software renderer, on a machine that may be busy.
