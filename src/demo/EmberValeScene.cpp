@@ -9,6 +9,7 @@
 #include "demo/LightTimeline.h"
 #include "demo/SceneLights.h"
 #include "demo/SsaoKernel.h"
+#include "graphics/TextureCache.h"
 
 #include <GLFW/glfw3.h>
 #include <glm/gtc/type_ptr.hpp>
@@ -77,6 +78,10 @@ void EmberValeScene::loadTexturesAndModels() {
     lensDirtTexture->load(assets.path("textures/lensDirt.png"));
     lutTexture = std::make_shared<ev::graphics::Texture>();
     lutTexture->load(assets.path("textures/lut.png"));
+    loadModels();
+}
+
+void EmberValeScene::loadModels() {
     const std::string textureDir = assets.path("textures");
     for (auto [model, file] :
          {std::pair{&test2Model, "models/test2.fbx"}, std::pair{&test3Model, "models/test3.fbx"},
@@ -84,6 +89,13 @@ void EmberValeScene::loadTexturesAndModels() {
         *model = std::make_shared<ev::graphics::Model>(assets);
         (*model)->loadModel(assets.path(file), textureDir);
     }
+}
+
+void EmberValeScene::reloadModelsAndTextures() {
+    lensDirtTexture->load(lensDirtTexture->getPath());
+    lutTexture->load(lutTexture->getPath());
+    ev::graphics::TextureCache::instance().reloadAll();
+    loadModels();
 }
 
 void EmberValeScene::startCameraPath() {
@@ -247,4 +259,8 @@ const ev::graphics::Framebuffer& EmberValeScene::getTarget(const std::string& na
 
 std::shared_ptr<ev::graphics::ShaderProgram> EmberValeScene::getProgram(const std::string& name) const {
     return programs.find(name);
+}
+
+std::vector<std::shared_ptr<ev::graphics::ShaderProgram>> EmberValeScene::getPrograms() const {
+    return programs.all();
 }
