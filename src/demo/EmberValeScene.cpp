@@ -179,8 +179,6 @@ void EmberValeScene::onRender(double time) {
     passDone("bloom");
     renderToneMapping();
     passDone("tonemap");
-    renderChromaticAberration();
-    passDone("chromatic");
     renderGrain(time);
     passDone("grain");
     renderOutput();

@@ -32,6 +32,7 @@ struct ScenePrograms {
     Program grain;
     Program crt;
     Program gBuffer;
+    Program gBufferDepth;
     Program ssao;
     Program ssaoBlur;
     Program lightShape;
