@@ -265,6 +265,15 @@ TEST_F(StudioProgram, TitleShowsTheTimeAndTheTransportKeysMoveIt) {
         << "Shift+Left goes back one frame of the capture's clock";
 }
 
+// A folder that is not there ends the studio before it opens a window, saying which.
+TEST_F(StudioProgram, AMissingAssetFolderIsNamedAndEndsIt) {
+    ChildProcess missing({kStudio, "--assets", root + "/nowhere"}, x.environment(), root);
+    const std::optional<int> status = missing.wait(kPatience);
+    ASSERT_TRUE(status.has_value()) << "still running";
+    EXPECT_EQ(*status, 1);
+    EXPECT_THAT(missing.standardError(), testing::HasSubstr("no asset folder at " + root + "/nowhere"));
+}
+
 // The studio's frame at a time is the capture's frame at that time, pixel for pixel.
 TEST_F(StudioProgram, PausedFrameEqualsTheCapturesStill) {
     ASSERT_NO_FATAL_FAILURE(
@@ -291,9 +300,12 @@ TEST_F(StudioProgram, PausedFrameEqualsTheCapturesStill) {
 // the file clears it. A new exposure in the settings file changes the picture at once, and
 // F5 shows textures that were rewritten (the texture cache keeps its entries).
 TEST_F(StudioProgram, ShaderSettingsAndTextureEditsApplyWhileItRuns) {
-    ASSERT_NO_FATAL_FAILURE(launch({"--size", "640x360", "--at", "45", "--paused"}));
+    // Under a name of its own: the scene reads every file from the folder it is given.
+    const std::string assets = root + "/edited";
+    fs::rename(root + "/assets", assets);
+    ASSERT_NO_FATAL_FAILURE(launch({"--size", "640x360", "--at", "45", "--paused", "--assets", assets}));
     const TestImage before = screenshot("45.000");
-    const std::string shader = root + "/assets/shader/tonemap.frag";
+    const std::string shader = assets + "/shader/tonemap.frag";
     const std::string good = ev::tools::readFile(shader);
     ev::test::writeTextFile(shader, good + "\nthis is not GLSL;\n");
     ASSERT_TRUE(studio->waitForOutput("tonemap.frag:", kPatience)) << studio->standardOutput();
@@ -323,16 +335,16 @@ TEST_F(StudioProgram, ShaderSettingsAndTextureEditsApplyWhileItRuns) {
     EXPECT_EQ(screenshot("45.000").pixels, before.pixels)
         << "the fixed tone mapping draws the frame as before";
 
-    std::string settings = ev::tools::readFile(root + "/assets/settings.ini");
+    std::string settings = ev::tools::readFile(assets + "/settings.ini");
     settings = std::regex_replace(settings, std::regex("exposure = [0-9.]+"), "exposure = 10.0");
-    ev::test::writeTextFile(root + "/assets/settings.ini", settings);
+    ev::test::writeTextFile(assets + "/settings.ini", settings);
     ASSERT_TRUE(studio->waitForOutput("Settings reloaded", kPatience)) << studio->standardOutput();
     const TestImage darker = screenshot("45.000");
     EXPECT_LT(meanBrightness(darker), 0.8 * meanBrightness(before))
         << "a quarter of the exposure darkens the frame";
 
     const std::vector<unsigned char> black(4 * 4 * 3, 0);
-    for (const fs::directory_entry& texture : fs::directory_iterator(root + "/assets/textures")) {
+    for (const fs::directory_entry& texture : fs::directory_iterator(assets + "/textures")) {
         if (texture.path().filename().string().find("_basecolor.png") != std::string::npos) {
             fs::remove(texture.path()); // the link, not the repository's file
             ev::test::writePng(texture.path().string(), 4, 4, 3, black);

@@ -29,8 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kTitle = "Ember Vale Studio";
-constexpr const char* kSettingsPath = "assets/settings.ini";
-constexpr const char* kSoundtrackPath = "assets/audio/ember_vale.wav";
 constexpr double kFilePollSeconds = 0.25;
 constexpr double kFps = 30.0;            // the capture's clock
 constexpr double kShortestPiece = 100.0; // the camera's last key, should the soundtrack be missing
@@ -38,7 +36,9 @@ constexpr double kShortestPiece = 100.0; // the camera's last key, should the so
 const ImVec4 kErrorTitle(200.0f / 255.0f, 16.0f / 255.0f, 32.0f / 255.0f, 1.0f);
 } // namespace
 
-Studio::Studio(const StudioOptions& options) : options(options) {}
+Studio::Studio(const StudioOptions& options)
+    : options(options), assets(options.assets), settingsPath(assets.path("settings.ini")),
+      soundtrackPath(assets.path("audio/ember_vale.wav")), shotFolder(fs::absolute("out/shots").string()) {}
 
 Studio::~Studio() {
     if (interfaceStarted) {
@@ -59,33 +59,9 @@ Studio::~Studio() {
     }
 }
 
-// The scene reads assets/ under the working directory: a folder given by --assets is
-// reached by working from its parent, and the shots still go where they were asked for.
-bool Studio::enterAssetFolder(std::string& error) {
-    shotFolder = fs::absolute("out/shots").string();
-    std::error_code failure;
-    const fs::path wanted = fs::weakly_canonical(options.assets, failure);
-    if (failure || !fs::is_directory(wanted)) {
-        error = "no asset folder at " + options.assets;
-        return false;
-    }
-    if (fs::equivalent(wanted, fs::absolute("assets"), failure)) {
-        return true;
-    }
-    if (wanted.filename() != "assets") {
-        error = "the asset folder must be named assets (the scene reads <parent>/assets): " + options.assets;
-        return false;
-    }
-    fs::current_path(wanted.parent_path(), failure);
-    if (failure) {
-        error = "cannot work from " + wanted.parent_path().string() + ": " + failure.message();
-        return false;
-    }
-    return true;
-}
-
 bool Studio::start(std::string& error) {
-    if (!enterAssetFolder(error)) {
+    if (!fs::is_directory(assets.folder())) {
+        error = "no asset folder at " + assets.folder();
         return false;
     }
     // The scene starts its soundtrack through the process-wide engine, as the demo does.
@@ -116,7 +92,7 @@ bool Studio::start(std::string& error) {
 void Studio::attachScene() {
     // On the capture's clock from before the attach, so that the scene sees step 0's time.
     host = std::make_unique<app::SceneHost>(window, app::StepGrid(kFps));
-    scene = std::make_shared<EmberValeScene>();
+    scene = std::make_shared<EmberValeScene>(assets);
     // The scene starts the soundtrack from 0 as it attaches; the studio plays its own copy,
     // in step with the transport, so the scene's is never heard.
     audio::SoundEngine* engine = app::Application::getSoundEngine();
@@ -139,11 +115,11 @@ void Studio::attachScene() {
 
 void Studio::startTools() {
     std::string error;
-    waveform = Waveform::load(kSoundtrackPath, error);
+    waveform = Waveform::load(soundtrackPath, error);
     if (waveform.empty()) {
         log::warn("No waveform for the timeline: ", error);
     }
-    sound = std::make_unique<SoundFollower>(app::Application::getSoundEngine(), kSoundtrackPath);
+    sound = std::make_unique<SoundFollower>(app::Application::getSoundEngine(), soundtrackPath);
     const double length = std::max(kShortestPiece, std::max(waveform.getSeconds(), sound->getLength()));
     marks = std::make_unique<TimelineMarks>(
         TimelineMarks::forDemo(synth::EmberValeScore::score(), *scene->getCamera(), length));
@@ -158,7 +134,7 @@ void Studio::startTools() {
     for (const std::string& file : reloader->files()) {
         watcher.watch(file);
     }
-    watcher.watch(kSettingsPath);
+    watcher.watch(settingsPath);
     inspector = std::make_unique<BufferInspector>(*scene);
     timer = std::make_unique<PassTimer>();
 }
@@ -244,7 +220,7 @@ void Studio::pollFiles(double wall) {
     lastPoll = wall;
     std::set<std::string> shaders;
     for (const std::string& file : watcher.changed()) {
-        if (file == kSettingsPath) {
+        if (file == settingsPath) {
             reloadSettings();
         } else {
             shaders.insert(file);
@@ -256,9 +232,9 @@ void Studio::pollFiles(double wall) {
 }
 
 void Studio::reloadSettings() {
-    if (scene->getSettings().load(kSettingsPath)) {
+    if (scene->getSettings().load(settingsPath)) {
         inspector->showSceneOutput();
-        log::info("Settings reloaded from ", kSettingsPath);
+        log::info("Settings reloaded from ", settingsPath);
     }
 }
 

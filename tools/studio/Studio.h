@@ -17,6 +17,7 @@
 #include "TimelineStrip.h"
 #include "Transport.h"
 #include "Waveform.h"
+#include "app/AssetRoot.h"
 
 #include <memory>
 #include <string>
@@ -49,7 +50,6 @@ public:
     Transport& getTransport() { return *transport; }
 
 private:
-    bool enterAssetFolder(std::string& error);
     void startInterface();
     void attachScene();
     void startTools();
@@ -77,7 +77,10 @@ private:
     int letterbox() const;
 
     StudioOptions options;
-    std::string shotFolder;
+    app::AssetRoot assets;
+    std::string settingsPath;
+    std::string soundtrackPath;
+    std::string shotFolder; // out/shots under the working directory at start
     std::shared_ptr<app::Window> window;
     std::shared_ptr<EmberValeScene> scene;
     std::unique_ptr<app::SceneHost> host;
