@@ -1,9 +1,10 @@
-// Writing an RGB image as a PNG file (stb_image_write), and reading one back (stb_image).
+// Writing an RGB image as a PNG file (stb_image_write), and reading one back through the
+// framework's checked decoder (the segment folders are files anyone may have replaced).
 #include "PngFile.h"
 
 #include "InterruptCleanup.h"
+#include "graphics/DecodedImage.h"
 
-#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -29,15 +30,14 @@ bool write(const std::string& path, const RgbImage& image, std::string& error) {
 }
 
 bool read(const std::string& path, RgbImage& image, std::string& error) {
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 3);
-    if (!pixels) {
-        error = "cannot read " + path + ": " + stbi_failure_reason();
+    const graphics::DecodedImage decoded =
+        graphics::DecodedImage::fromFile(path, 3, graphics::DecodedImage::kSaneLargestSide);
+    if (!decoded.ok()) {
+        error = "cannot read " + path + ": " + decoded.error();
         return false;
     }
-    image = RgbImage(width, height);
-    std::copy(pixels, pixels + image.pixels.size(), image.pixels.begin());
-    stbi_image_free(pixels);
+    image = RgbImage(decoded.getWidth(), decoded.getHeight());
+    std::copy(decoded.data(), decoded.data() + image.pixels.size(), image.pixels.begin());
     return true;
 }
 
