@@ -252,16 +252,17 @@ TEST_F(ModelTest, EmbeddedTexturesAreDecodedAndNotCached) {
     EXPECT_FALSE(roughness->hasImage());
 }
 
-// Only PNG data reaches the image decoder: an embedded JPEG is named and refused, and its
-// slot keeps an imageless texture.
+// Only PNG data reaches the image decoder: an embedded image of another format (a BMP,
+// which stb would decode, under a PNG name) is named and refused, and its slot keeps an
+// imageless texture.
 TEST_F(ModelTest, EmbeddedImagesThatAreNotPngAreRefused) {
-    std::ifstream in(EV_SOURCE_DIR "/fuzz/corpus/image/tiny-8x8.jpg", std::ios::binary);
-    const std::vector<unsigned char> jpeg((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
-    ASSERT_FALSE(jpeg.empty());
-    const std::string file = dir.file("embedded-jpeg.fbx");
+    std::ifstream in(EV_SOURCE_DIR "/fuzz/corpus/image/rgb-2x2.bmp", std::ios::binary);
+    const std::vector<unsigned char> bitmap((std::istreambuf_iterator<char>(in)),
+                                            std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bitmap.empty());
+    const std::string file = dir.file("embedded-bitmap.fbx");
     ASSERT_TRUE(exportScene(file, {makeMaterial({false, "*0", nullptr, nullptr})},
-                            {makeTriangle("e", 0, true, 0)}, {makeEmbeddedFile(jpeg, "jpg")}));
+                            {makeTriangle("e", 0, true, 0)}, {makeEmbeddedFile(bitmap, "png")}));
 
     Model model;
     ev::app::LoadReport report;
