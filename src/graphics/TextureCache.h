@@ -20,6 +20,11 @@ public:
     std::shared_ptr<Texture> get(const char* path);
     std::shared_ptr<Texture> get(const std::string& path);
 
+    // Decodes every cached file again into the texture it already has, so that everybody
+    // holding one sees the new image. Entries are never evicted: their GL names live on,
+    // and the materials that share them need not be rebuilt.
+    void reloadAll();
+
 private:
     TextureCache() = default;
 
