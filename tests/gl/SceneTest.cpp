@@ -1,11 +1,14 @@
 // The demo scene in a hidden window: what attach builds, what a frame draws and
 // leaves behind, the set change at 70 s, the timeline's hold on the lights, keys
 // and resizing.
+#include "app/SceneHost.h"
+#include "demo/CameraPath.h"
 #include "demo/EmberValeScene.h"
 #include "demo/SsaoKernel.h"
-#include "app/SceneHost.h"
 #include "support/GlReadback.h"
 #include "support/GlTestContext.h"
+#include "support/LinkedProgram.h"
+#include "support/TestFiles.h"
 
 #include <GLFW/glfw3.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -14,8 +17,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -209,6 +216,37 @@ TEST_F(SceneTest, NoNonFiniteValueReachesAnyTarget) {
     }
 }
 
+// The light shapes and the sign are hidden by the scene's geometry: the lit image
+// takes the G-buffer's depth before they are drawn, and they only ever come nearer.
+TEST_F(SceneTest, TheLitImageCarriesTheGeometrysDepthUnderTheLightShapes) {
+    const auto depth = [](GLuint framebuffer) {
+        std::vector<float> values(kSize * kSize);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glReadPixels(0, 0, kSize, kSize, GL_DEPTH_COMPONENT, GL_FLOAT, values.data());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        return values;
+    };
+    for (double t : {12.0, 75.0}) {
+        frame(t);
+        const std::vector<float> geometry = depth(scene->getGBuffer().id());
+        const std::vector<float> lit = depth(scene->getTarget("lighting").id());
+        // Both are 24-bit depth buffers; the copy may land a step or two off (llvmpipe blits
+        // depth through a shader, in float).
+        constexpr float kSteps = 4.0f / (1 << 24);
+        size_t same = 0, nearer = 0, farther = 0;
+        for (size_t i = 0; i < geometry.size(); ++i) {
+            same += std::abs(lit[i] - geometry[i]) <= kSteps;
+            nearer += lit[i] < geometry[i] - kSteps;
+            farther += lit[i] > geometry[i] + kSteps;
+        }
+        const auto [least, most] = std::minmax_element(geometry.begin(), geometry.end());
+        ASSERT_LT(*least, *most) << "the geometry has depth to carry at " << t << " s";
+        EXPECT_EQ(farther, 0u) << t << " s";
+        // The shapes (the vale's sky panel is a large one) cover the rest.
+        EXPECT_GT(same, geometry.size() / 4) << t << " s (" << nearer << " nearer)";
+    }
+}
+
 TEST_F(SceneTest, BarsStayBlackAndThePictureInsideIsLit) {
     frame(12.0);
     const std::vector<unsigned char> pixels = windowPixels();
@@ -319,10 +357,79 @@ TEST_F(SceneTest, SetChangeAtSeventySecondsSwitchesModelShadowMatrixAndSign) {
                           Case{70.001, vale, 1, lightShapes + sign}}) {
         const auto counts = counter.render(c.time);
         EXPECT_EQ(counts.at("shadow"), c.model) << c.time;
-        EXPECT_EQ(counts.at("gbuffer"), c.model) << c.time;
+        // Twice: the depth-only draw, then the shaded one.
+        EXPECT_EQ(counts.at("gbuffer"), 2 * c.model) << c.time;
         EXPECT_EQ(counts.at("shapes"), c.shapes) << c.time;
         EXPECT_EQ(geometryLightMatrix(), scene->getAreaLights()->getLight(c.matrixLight)->lightSpaceMatrix())
             << c.time;
+    }
+}
+
+// Draws `source` through `program` (already in use) into `target` and reads the result back.
+std::vector<glm::vec4> drawThrough(const ev::graphics::ShaderProgram& program, GLuint source,
+                                   const ev::graphics::Framebuffer& target) {
+    target.bind();
+    glDisable(GL_DEPTH_TEST);
+    program.use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source);
+    ev::graphics::FullscreenPass::shared().render(false, false, {{0.5f, 0.5f}, {1.0f, 1.0f, 1.0f}});
+    ev::graphics::ShaderProgram::unuse();
+    const std::vector<glm::vec4> pixels = ev::test::readPixels(target.id(), target.width(), target.height());
+    ev::graphics::Framebuffer::unbind();
+    return pixels;
+}
+
+size_t differingPixels(const std::vector<glm::vec4>& a, const std::vector<glm::vec4>& b) {
+    size_t count = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        count += std::memcmp(&a[i], &b[i], sizeof(glm::vec4)) != 0;
+    }
+    return count + std::max(a.size(), b.size()) - std::min(a.size(), b.size());
+}
+
+// The grain pass draws the chromatic aberration itself, from the tone-mapped image. Its
+// picture must be the one of the two passes it replaces, to the bit: the aberration program
+// into a target of its own, then the grain alone (grain.frag built with PLAIN_INPUT) on that.
+TEST_F(SceneTest, GrainWithAberrationInOneDrawEqualsTheTwoPassesToTheBit) {
+    std::ifstream file("assets/shader/grain.frag");
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string source = text.str();
+    ASSERT_EQ(source.rfind("#version 450 core\n", 0), 0u);
+    source.insert(source.find('\n') + 1, "#define PLAIN_INPUT\n");
+    const ev::test::TempDir folder("ev-grain");
+    ev::test::writeTextFile(folder.file("grain_plain.frag"), source);
+    const auto plainGrain =
+        ev::test::linkProgram("assets/shader/quadRender.vert", folder.file("grain_plain.frag"));
+    ASSERT_TRUE(plainGrain);
+    const auto aberration = scene->getProgram("chromatic");
+
+    // Two moments in the hall, one in the vale.
+    for (double t : {12.0, 45.0, 92.0}) {
+        frame(t);
+        const GLuint toneMapped = scene->getTarget("tonemap").colorTexture();
+        const std::vector<glm::vec4> oneDraw =
+            ev::test::readTextureRgba(scene->getTarget("grain").colorTexture());
+
+        const ev::graphics::Framebuffer& aberrated = scene->getTarget("spare1");
+        const std::vector<glm::vec4> aberratedPixels = drawThrough(*aberration, toneMapped, aberrated);
+        plainGrain->use();
+        plainGrain->setInt("colorTexture", 0);
+        plainGrain->setFloat("pi", 3.1415927f);
+        plainGrain->setFloat("frameTime", static_cast<float>(t + 10.0));
+        const std::vector<glm::vec4> twoPasses =
+            drawThrough(*plainGrain, aberrated.colorTexture(), scene->getTarget("spare2"));
+        EXPECT_EQ(differingPixels(oneDraw, twoPasses), 0u) << "at " << t << " s";
+
+        // The comparison would notice a lost aberration: it moves the picture's colours.
+        EXPECT_GT(differingPixels(aberratedPixels, ev::test::readTextureRgba(toneMapped)),
+                  oneDraw.size() / 10)
+            << "at " << t << " s";
+        plainGrain->use();
+        const std::vector<glm::vec4> grainOnly =
+            drawThrough(*plainGrain, toneMapped, scene->getTarget("spare3"));
+        EXPECT_GT(differingPixels(oneDraw, grainOnly), oneDraw.size() / 10) << "at " << t << " s";
     }
 }
 
@@ -380,7 +487,18 @@ TEST_F(SceneTest, RotationKeysTurnTheStartOrientationOnRelease) {
     const auto track = scene->getCamera()->getRotationAnimation();
     EXPECT_EQ(track->defaultValue, glm::vec3(0, 0, 10));
     EXPECT_EQ(track->evaluate(5.0), glm::vec3(0, 0, 10)) << "in force before the track's first key";
-    EXPECT_EQ(track->evaluate(30.0), track->evaluate(30.0 + 0.0)) << "later keys are untouched";
+    // Only the default turns: the flight's keys are those of a fresh path.
+    ev::animation::VectorAnimation position, rotation;
+    ev::animation::FloatAnimation fieldOfView;
+    addCameraPath(position, rotation, fieldOfView, 45.0f);
+    ASSERT_FALSE(rotation.getKeyframes().empty());
+    ASSERT_EQ(track->getKeyframes().size(), rotation.getKeyframes().size());
+    for (size_t k = 0; k < rotation.getKeyframes().size(); ++k) {
+        EXPECT_EQ(track->getKeyframes()[k].time, rotation.getKeyframes()[k].time) << k;
+        EXPECT_EQ(track->getKeyframes()[k].value, rotation.getKeyframes()[k].value) << k;
+    }
+    const double firstKey = rotation.getKeyframes().front().time;
+    EXPECT_EQ(track->evaluate(firstKey + 30.0), rotation.evaluate(firstKey + 30.0));
 }
 
 glm::ivec2 size(const ev::graphics::Framebuffer& f) {
@@ -423,8 +541,11 @@ TEST_F(SceneTest, OutputBandFollowsTheWindowHeightAndSurvivesATinyWindow) {
     GLFWwindow* native = window->getNativeWindow();
     auto resizeWindow = [&](int w, int h) {
         glfwSetWindowSize(native, w, h);
-        for (int i = 0; i < 100 && (window->getWidth() != w || window->getHeight() != h); ++i) {
-            glfwWaitEventsTimeout(0.01);
+        // The server answers in its own time; a loaded machine can take seconds.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while ((window->getWidth() != w || window->getHeight() != h) &&
+               std::chrono::steady_clock::now() < deadline) {
+            glfwWaitEventsTimeout(0.05);
         }
         ASSERT_EQ(window->getHeight(), h);
         scene->onResize(w, h);

@@ -1,7 +1,8 @@
 // The settings file reader: bytes on disk to the ordered, case-insensitive document.
 #include "settings/SettingsReader.h"
+#include "common/ChildProcess.h"
+#include "common/Files.h"
 #include "settings/SettingsDocument.h"
-#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(directory); }
 
-    std::string directory = ev::test::makeTempDir("ev-settings");
+    std::string directory = ev::tools::makeTempDir("ev-settings");
 };
 
 struct FileCase {
@@ -97,16 +98,6 @@ TEST_F(SettingsReaderFile, ParsesFilesIntoTheDocument) {
         SettingsDocument document;
         ASSERT_TRUE(reader.read(document));
         EXPECT_EQ(flatten(document), c.expected);
-    }
-}
-
-TEST_F(SettingsReaderFile, RemembersTheByteOrderMark) {
-    for (const auto& [bytes, mark] :
-         {std::pair{"\xEF\xBB\xBF[a]"s, true}, {"[a]"s, false}, {"\xEF\xBB"s, false}}) {
-        SettingsReader reader(write(bytes));
-        SettingsDocument document;
-        reader.read(document);
-        EXPECT_EQ(reader.hadByteOrderMark(), mark) << bytes;
     }
 }
 

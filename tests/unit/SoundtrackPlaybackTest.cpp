@@ -2,8 +2,9 @@
 // driver writes what the engine mixes to a raw file (s16 stereo at 44.1 kHz, many
 // times faster than real time), which must match the WAV's own samples.
 #include "audio/SoundEngine.h"
+#include "common/ChildProcess.h"
+#include "common/Files.h"
 #include "dsp/WavFile.h"
-#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ TEST(SoundtrackPlayback, SoundEnginePlaysTheFileSampleForSample) {
     const size_t wavStart = firstSound(wav->samples.data(), wav->frames());
     ASSERT_LT(wavStart + compared, wav->frames());
 
-    const std::string dir = ev::test::makeTempDir("ev-playback");
+    const std::string dir = ev::tools::makeTempDir("ev-playback");
     const std::string raw = dir + "/out.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
@@ -92,7 +93,7 @@ TEST(SoundtrackPlayback, SoundEnginePlaysTheFileSampleForSample) {
     }
     EXPECT_TRUE(engine->drop());
 
-    const std::string bytes = ev::test::readFile(raw);
+    const std::string bytes = ev::tools::readFile(raw);
     std::vector<int16_t> played(bytes.size() / 2);
     std::memcpy(played.data(), bytes.data(), played.size() * 2);
     // The device may write silence before the sound starts; the file has its own lead-in.
