@@ -18,6 +18,10 @@ public:
     // be decoded is kept as an imageless texture and never retried.
     std::shared_ptr<Texture> get(const char* path);
     std::shared_ptr<Texture> get(const std::string& path);
+    // Forgets every path (whoever holds a texture keeps it): the next request loads the
+    // file again, as a scene built from another asset folder under the same relative
+    // paths needs.
+    void clear() { textures.clear(); }
 
 private:
     TextureCache() = default;
