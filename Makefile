@@ -3,8 +3,17 @@ BUILD_DIR  ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 TEST_SCREEN ?= 640x360x24
+SANITIZE_BUILD_DIR ?= build-asan
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+# The Windows cross build, and the Wine that runs it in tests (its loader is not on PATH).
+WIN_BUILD_DIR ?= build-win
+WIN_TOOLCHAIN := $(CURDIR)/cmake/MinGW-w64-x86_64.cmake
+WINE = $(shell dpkg -L wine64 2>/dev/null | grep -m 1 '/wine64$$')
+WINE_PREFIX ?= $(abspath $(WIN_BUILD_DIR))/wineprefix
 
-.PHONY: all deps configure build run test bench format clean windows-deps
+.PHONY: all deps configure build assets run test test-sanitize fuzz bench format clean windows-deps windows test-windows \
+	wine-prefix windows-screenshot
 
 all: build
 
@@ -20,6 +29,10 @@ configure: deps $(BUILD_DIR)/CMakeCache.txt
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The generated assets alone (what the Windows package needs from the native build).
+assets: configure
+	cmake --build $(BUILD_DIR) --target assets -j $(JOBS)
+
 run: build
 	@./scripts/run-demo.sh $(BUILD_DIR)
 
@@ -27,19 +40,51 @@ run: build
 # that connects during that moment finds no display.
 test: build
 	cd $(BUILD_DIR) && SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 $(TEST_SCREEN) -noreset" \
-		ctest --output-on-failure -j $(JOBS)
+		ctest --output-on-failure -j $(JOBS) -LE windows
 
-# The Windows cross build's libraries, built from Debian's sources once into a cache outside
-# the build tree; scripts/check-windows-deps.sh proves them under Wine.
+# The same tests on a build with AddressSanitizer, UndefinedBehaviorSanitizer and leak
+# detection (its own build directory; the assets are the regular build's).
+test-sanitize: build
+	@TEST_SCREEN=$(TEST_SCREEN) ./scripts/test-sanitize.sh $(SANITIZE_BUILD_DIR) $(JOBS)
+
+# Every libFuzzer target (clang) for FUZZ_SECONDS each, from the seed corpus in fuzz/corpus.
+fuzz: deps
+	@./scripts/run-fuzzers.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS) $(JOBS)
+
+# Windows: cross-built with MinGW-w64 against libraries built from Debian's sources (once,
+# into a cache outside the build tree), packed into out/ember_vale-windows.zip.
 windows-deps:
 	@./scripts/setup-deps.sh windows
 	@./scripts/setup-windows-deps.sh
+
+$(WIN_BUILD_DIR)/CMakeCache.txt: | windows-deps
+	cmake -S . -B $(WIN_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_PREFIX_PATH="$$(./scripts/setup-windows-deps.sh --prefix)"
+
+windows: windows-deps assets $(WIN_BUILD_DIR)/CMakeCache.txt
+	cmake --build $(WIN_BUILD_DIR) -j $(JOBS)
+
+# Wine's first start in a fresh prefix takes a while: done once, inside the build tree.
+wine-prefix: windows-deps
+	@WINE="$(WINE)" ./scripts/wine-prefix.sh "$(WINE_PREFIX)"
+
+# The package run under Wine, each test on its own Xvfb (one at a time: each runs a whole
+# software-rendered demo).
+WINDOWS_TEST_ENV = EV_WINE="$(WINE)" WINEPREFIX="$(WINE_PREFIX)" EV_WINDOWS_PACKAGE="$(CURDIR)/out/ember_vale-windows.zip"
+test-windows: windows build wine-prefix
+	cd $(BUILD_DIR) && $(WINDOWS_TEST_ENV) ctest --output-on-failure -L windows; status=$$?; \
+		WINEPREFIX="$(WINE_PREFIX)" "$(dir $(WINE))wineserver" -k 2>/dev/null; exit $$status
+
+# docs/windows.png: the demo under Wine, grabbed by the Wine test itself.
+windows-screenshot: windows build wine-prefix
+	$(WINDOWS_TEST_ENV) EV_WINDOWS_SCREENSHOT="$(CURDIR)/docs/windows.png" \
+		$(BUILD_DIR)/ember_windows_tests --gtest_filter='*LitHall*'
 
 bench: build
 	@./scripts/run-bench.sh $(BUILD_DIR)
 
 format:
-	find src tests tools bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+	find src tests tools bench fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(WIN_BUILD_DIR) $(SANITIZE_BUILD_DIR) $(FUZZ_BUILD_DIR)

@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
     std::printf("%-10s %7s %10s %10s %10s %10s %9s %14s\n", "size", "frames", "frames/s", "outside %",
                 "read-back", "enc. wait", "finish", "whole demo");
     int status = 0;
+    std::string figures;
     for (const char* size : {"640x360", "1280x720"}) {
         Result total;
         double setUp = 0.0;
@@ -118,7 +119,11 @@ int main(int argc, char** argv) {
                     rate, total.outside / total.seconds, total.readBack / total.seconds,
                     total.writerWait / total.seconds, total.finish / total.seconds, std::floor(whole / 60),
                     std::fmod(whole, 60.0));
+        figures += "@capture " + std::string(size) + " " + std::to_string(rate) + "\n@capture-setup " + size +
+                   " " + std::to_string(setUp) + "\n";
     }
+    // For the report of scripts/run-bench.sh: @capture SIZE FRAMES_PER_SECOND, @capture-setup SIZE SECONDS.
+    std::fputs(figures.c_str(), stdout);
     std::filesystem::remove(video);
     return status;
 }

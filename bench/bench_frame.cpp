@@ -24,6 +24,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -99,7 +100,7 @@ constexpr int kWarmUpFrames = 2;
 // The memory check: the whole timeline twice; the second sweep must not grow.
 constexpr int kSweepFrames = 150;
 constexpr double kTimelineEnd = 100.0;
-constexpr double kFloorRatioTarget = 4.0;
+constexpr double kFloorRatioTarget = 2.0;
 
 // Heap use of one part of a frame.
 struct HeapUse {
@@ -227,7 +228,7 @@ void printTimes(int width, int height, int frames, const SizeResult& result) {
 
 void printHeap(const SizeResult& result) {
     std::printf("\nheap allocations of one real frame (operator new calls; smallest-largest bytes)\n");
-    std::size_t index = 0;
+    std::size_t index = 0, largest = 0;
     for (const FrameRecord& record : result.allocationFrames) {
         const double time = kSceneTimes[index++];
         std::size_t total = record.updateHeap.calls;
@@ -241,7 +242,9 @@ void printHeap(const SizeResult& result) {
             }
         }
         std::printf("; total %zu\n", total);
+        largest = std::max(largest, total);
     }
+    std::printf("@heap %zu\n", largest);
 }
 
 void checkResidentMemory(ev::app::SceneHost& host) {
@@ -272,7 +275,14 @@ int runSize(int width, int height, int frames) {
         std::fprintf(stderr, "floor assets: %s\n", floorAssets.error().c_str());
         return 1;
     }
+    const auto attachStart = std::chrono::steady_clock::now();
     std::shared_ptr<EmberValeScene> real = rig.attach();
+    glFinish();
+    const double attachSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - attachStart).count();
+    std::printf("attach (settings, targets, programs, textures, models, lights) at %dx%d: %.2f s\n", width,
+                height, attachSeconds);
+    std::printf("@attach %.4f\n", attachSeconds);
     std::filesystem::current_path(floorAssets.root());
     std::shared_ptr<EmberValeScene> floor = rig.attach();
     std::filesystem::current_path(home);
@@ -320,15 +330,28 @@ int runSize(int width, int height, int frames) {
 // their figures summed up in one table.
 
 struct ChildFigures {
+    int width = 0, height = 0;
     std::vector<std::pair<std::string, std::pair<double, double>>> passes;
     double copy = 0.0;
+    double attach = 0.0;
+    long heap = -1;
     bool ok = false;
+
+    std::string size() const { return std::to_string(width) + "x" + std::to_string(height); }
+    // Real and floor time of a pass ("frame" for the whole frame), if the child reported it.
+    const std::pair<double, double>* find(const std::string& pass) const {
+        const auto found = std::find_if(passes.begin(), passes.end(),
+                                        [&](const auto& entry) { return entry.first == pass; });
+        return found == passes.end() ? nullptr : &found->second;
+    }
 };
 
 ChildFigures runChild(const char* self, int width, int height, int frames) {
     const std::string command = "'" + std::string(self) + "' --size " + std::to_string(width) + " " +
                                 std::to_string(height) + " " + std::to_string(frames);
     ChildFigures figures;
+    figures.width = width;
+    figures.height = height;
     FILE* child = popen(command.c_str(), "r");
     if (!child) {
         return figures;
@@ -341,12 +364,51 @@ ChildFigures runChild(const char* self, int width, int height, int frames) {
             figures.passes.push_back({name, {real, floor}});
         } else if (std::sscanf(line, "@copy %lf", &real) == 1) {
             figures.copy = real;
+        } else if (std::sscanf(line, "@attach %lf", &real) == 1) {
+            figures.attach = real;
+        } else if (std::sscanf(line, "@heap %ld", &figures.heap) == 1) {
         } else if (line[0] != '@') {
             std::fputs(line, stdout);
         }
     }
     figures.ok = pclose(child) == 0;
     return figures;
+}
+
+void printSummary(const std::vector<ChildFigures>& figures) {
+    std::printf("\nsummary: mean over the scene times, ms; ratio = real / floor (target: frame <= %.1f)\n",
+                kFloorRatioTarget);
+    std::printf("%-10s | %25s | %25s\n", "", "640x360", "1280x720");
+    std::printf("%-10s | %8s %8s %7s | %8s %8s %7s\n", "pass", "real", "floor", "ratio", "real", "floor",
+                "ratio");
+    for (const auto& [pass, unused] : figures[0].passes) {
+        (void)unused;
+        std::printf("%-10s", pass.c_str());
+        for (const ChildFigures& f : figures) {
+            if (const auto* times = f.find(pass)) {
+                std::printf(" | %8.2f %8.2f %7.2f", times->first, times->second,
+                            times->first / std::max(times->second, 1e-9));
+            } else {
+                std::printf(" | %25s", "-");
+            }
+        }
+        std::printf("\n");
+    }
+    std::printf("%-10s | %8.2f %17s | %8.2f\n", "copy", figures[0].copy, "", figures[1].copy);
+    std::printf("%-10s | %8.2f s %15s | %8.2f s\n", "attach", figures[0].attach, "", figures[1].attach);
+    std::printf("%-10s | %8ld %17s | %8ld\n", "heap/frame", figures[0].heap, "", figures[1].heap);
+}
+
+// Figures for the report of scripts/run-bench.sh, one per line: @frame SIZE PASS REAL FLOOR,
+// @attach SIZE SECONDS, @heap SIZE CALLS.
+void printFigures(const std::vector<ChildFigures>& figures) {
+    for (const ChildFigures& f : figures) {
+        for (const auto& [pass, times] : f.passes) {
+            std::printf("@frame %s %s %.4f %.4f\n", f.size().c_str(), pass.c_str(), times.first,
+                        times.second);
+        }
+        std::printf("@attach %s %.4f\n@heap %s %ld\n", f.size().c_str(), f.attach, f.size().c_str(), f.heap);
+    }
 }
 
 int runAll(const char* self, int frames) {
@@ -356,32 +418,21 @@ int runAll(const char* self, int frames) {
         figures.push_back(runChild(self, width, height, frames));
         std::fflush(stdout);
     }
-    std::printf("\nsummary: mean over the scene times, ms; ratio = real / floor (target: frame <= %.0f)\n",
-                kFloorRatioTarget);
-    std::printf("%-10s | %25s | %25s\n", "", "640x360", "1280x720");
-    std::printf("%-10s | %8s %8s %7s | %8s %8s %7s\n", "pass", "real", "floor", "ratio", "real", "floor",
-                "ratio");
-    const ChildFigures& small = figures[0];
-    for (std::size_t i = 0; i < small.passes.size(); ++i) {
-        const std::string& pass = small.passes[i].first;
-        std::printf("%-10s", pass.c_str());
-        for (const ChildFigures& f : figures) {
-            const auto found = std::find_if(f.passes.begin(), f.passes.end(),
-                                            [&](const auto& entry) { return entry.first == pass; });
-            if (found == f.passes.end()) {
-                std::printf(" | %25s", "-");
-                continue;
-            }
-            const auto [real, floor] = found->second;
-            std::printf(" | %8.2f %8.2f %7.1f", real, floor, real / std::max(floor, 1e-9));
-        }
-        std::printf("\n");
-    }
-    std::printf("%-10s | %8.2f %17s | %8.2f\n", "copy", figures[0].copy, "", figures[1].copy);
+    printSummary(figures);
     const bool ok = std::all_of(figures.begin(), figures.end(), [](const ChildFigures& f) { return f.ok; });
     if (!ok) {
         std::printf("a child run failed (see above)\n");
     }
+    printFigures(figures);
+    std::string last = "frame/floor:";
+    for (const ChildFigures& f : figures) {
+        const auto* frame = f.find("frame");
+        char ratio[64];
+        std::snprintf(ratio, sizeof ratio, "%s %s %.2f", last == "frame/floor:" ? "" : ",", f.size().c_str(),
+                      frame ? frame->first / std::max(frame->second, 1e-9) : 0.0);
+        last += ratio;
+    }
+    std::printf("%s\n", last.c_str());
     return ok ? 0 : 1;
 }
 

@@ -1,7 +1,8 @@
 # stb_image / stb_image_write. Debian ships them as a library with a pkg-config
-# file; elsewhere the headers alone are found and compiled in one translation unit.
+# file; elsewhere (or with EV_STB_FROM_HEADERS) the headers alone are found and
+# compiled in one translation unit.
 find_package(PkgConfig QUIET)
-if(PKG_CONFIG_FOUND)
+if(PKG_CONFIG_FOUND AND NOT EV_STB_FROM_HEADERS)
     pkg_check_modules(STB IMPORTED_TARGET stb)
 endif()
 

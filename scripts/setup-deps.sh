@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tools and the tests need; with the argument
-# "windows", also those of the Windows cross build and its test under Wine.
+# "fuzz", also what the fuzzers need (clang and its libFuzzer); with "windows", also those of
+# the Windows cross build and its test under Wine.
 # Does nothing when they are all present; uses sudo when not run as root.
 set -euo pipefail
 
@@ -13,6 +14,7 @@ packages=(
     ffmpeg
     libebur128-dev libsndfile1-dev libfftw3-dev
     slurmctld slurmd slurm-client munge
+    gnuplot-nox # the plot of make bench
 )
 if [ "${1:-}" = "windows" ]; then
     # The cross compiler, apt-get source (dpkg-dev) for Debian's sources of the libraries,
@@ -20,6 +22,9 @@ if [ "${1:-}" = "windows" ]; then
     # it loads at run time (only recommended by its package).
     packages+=(g++-mingw-w64-x86-64-posix dpkg-dev libutfcpp-dev wine64
         libgl1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1 libxrender1 libxxf86vm1 libxfixes3)
+fi
+if [ "${1:-}" = fuzz ]; then
+    packages+=(clang libclang-rt-dev)
 fi
 
 missing=()

@@ -39,7 +39,8 @@ layout(binding = 22) uniform sampler2D positionTexture;
 layout(binding = 23) uniform sampler2D normalTexture;
 layout(binding = 24) uniform sampler2D diffuseRoughnessTexture;
 layout(binding = 25) uniform sampler2D fragPosLightSpaceTexture;
-layout(binding = 27) uniform sampler2D ssaoTexture;
+layout(binding = 27) uniform sampler2D ssaoTexture;          // occlusion in r, view depth in a
+layout(binding = 29) uniform sampler2D viewPositionTexture;  // the G-buffer's view-space positions
 
 uniform float roughStrength;
 uniform float specularStrength;
@@ -61,6 +62,9 @@ const float SHADOW_BIAS_MIN = 0.0002;
 const float SHADOW_BIAS_SLOPE = 0.0003;
 const float SHADOW_BIAS_MAX = 0.003;
 const float MAX_RADIANCE = 65000.0;
+// Occlusion texels whose view depth differs from the pixel's by more than this fraction
+// of its distance belong to another surface and do not blend into it.
+const float OCCLUSION_DEPTH_TOLERANCE = 0.05;
 
 vec3 safeNormalize(vec3 v) {
     float len = length(v);
@@ -140,7 +144,7 @@ mat3 viewFrame(vec3 N, vec3 V) {
 }
 
 float shadowFactor(vec3 P, vec3 N) {
-    vec4 lightClip = textureLod(fragPosLightSpaceTexture, TexCoords, 0.0);
+    vec4 lightClip = texelFetch(fragPosLightSpaceTexture, ivec2(gl_FragCoord.xy), 0);
     if (abs(lightClip.w) < 1e-6) {
         return 1.0;
     }
@@ -154,15 +158,40 @@ float shadowFactor(vec3 P, vec3 N) {
     float slope = sqrt(1.0 - cosine * cosine) / cosine;
     float bias = min(SHADOW_BIAS_MIN + SHADOW_BIAS_SLOPE * slope, SHADOW_BIAS_MAX);
 
-    vec2 texel = 1.0 / vec2(textureSize(shadowMap, 0));
-    float lit = 0.0;
-    for (int y = -1; y <= 1; ++y) {
-        for (int x = -1; x <= 1; ++x) {
-            float nearest = textureLod(shadowMap, coords.xy + vec2(x, y) * texel, 0.0).r;
-            lit += coords.z - bias > nearest ? 0.0 : 1.0;
-        }
-    }
-    return lit / 9.0;
+    // The 3×3 texels around the one under the point, in four gathers of 2×2 texels. A
+    // gather at a texel corner returns the four texels that meet there, in the order
+    // (-x +y, +x +y, +x -y, -x -y); texel b sits between corners b and b + 1.
+    vec2 size = vec2(textureSize(shadowMap, 0));
+    vec2 corner = floor(coords.xy * size) / size;
+    vec2 step2 = 2.0 / size;
+    float reference = coords.z - bias;
+    vec4 low = textureGather(shadowMap, corner, 0);                         // x -1..0, y -1..0
+    vec4 right = textureGather(shadowMap, corner + vec2(step2.x, 0.0), 0);  // x 1, y -1..0
+    vec4 up = textureGather(shadowMap, corner + vec2(0.0, step2.y), 0);     // x -1..0, y 1
+    vec4 far = textureGather(shadowMap, corner + step2, 0);                 // x 1, y 1
+    vec4 lit4 = step(vec4(reference), low);
+    vec4 edges = step(vec4(reference), vec4(right.w, right.x, up.w, up.z));
+    float litFar = step(reference, far.w);
+    return (dot(lit4, vec4(1.0)) + dot(edges, vec4(1.0)) + litFar) / 9.0;
+}
+
+// The occlusion at the pixel from a target that may be smaller than the frame: the
+// bilinear weights of the four nearest texels, each scaled down the further its depth lies
+// from the pixel's, so that occlusion does not bleed across depth edges. At the frame's own
+// size the weights single out the pixel's own texel.
+float occlusionAt(ivec2 pixel) {
+    float depth = texelFetch(viewPositionTexture, pixel, 0).z;
+    vec2 size = vec2(textureSize(ssaoTexture, 0));
+    vec2 st = TexCoords * size - 0.5;
+    vec2 f = fract(st);
+    vec2 corner = (floor(st) + 1.0) / size; // where the four texels meet
+    // Gathers return (-x +y, +x +y, +x -y, -x -y).
+    vec4 occlusion = textureGather(ssaoTexture, corner, 0);
+    vec4 depths = textureGather(ssaoTexture, corner, 3);
+    vec4 bilinear = vec4((1.0 - f.x) * f.y, f.x * f.y, f.x * (1.0 - f.y), (1.0 - f.x) * (1.0 - f.y));
+    vec4 near = max(1.0 - abs(depths - depth) / (OCCLUSION_DEPTH_TOLERANCE * max(abs(depth), 1e-3)), 0.0);
+    vec4 weights = bilinear * (near + 1e-3);
+    return dot(occlusion, weights) / dot(weights, vec4(1.0));
 }
 
 // The inverse LTC matrix (t1.x, 0, t1.z; 0, 1, 0; t1.y, 0, t1.w) times p, without the zeros.
@@ -188,18 +217,20 @@ vec3 shadeLight(int i, vec3 P, mat3 toLocal, vec4 t1, vec3 albedo, float occlusi
 }
 
 void main() {
-    // Explicit level: the G-buffer has one, and most reads sit in non-uniform control flow.
-    vec3 N = textureLod(normalTexture, TexCoords, 0.0).xyz;
+    // The pass draws at the G-buffer's size, so each pixel reads its own texel: a plain
+    // fetch, with no filtering or coordinate wrap.
+    ivec2 pixel = ivec2(gl_FragCoord.xy);
+    vec3 N = texelFetch(normalTexture, pixel, 0).xyz;
     if (length(N) < 0.5) {
         fragColor = vec4(0.0, 0.0, 0.0, 1.0); // background
         return;
     }
     N = normalize(N);
-    vec3 P = textureLod(positionTexture, TexCoords, 0.0).xyz;
-    vec4 diffuseRoughness = textureLod(diffuseRoughnessTexture, TexCoords, 0.0);
+    vec3 P = texelFetch(positionTexture, pixel, 0).xyz;
+    vec4 diffuseRoughness = texelFetch(diffuseRoughnessTexture, pixel, 0);
     vec3 albedo = diffuseRoughness.rgb;
     float roughness = clamp(diffuseRoughness.a * roughStrength, MIN_ROUGHNESS, 1.0);
-    float occlusion = clamp(textureLod(ssaoTexture, TexCoords, 0.0).r, 0.0, 1.0);
+    float occlusion = clamp(occlusionAt(pixel), 0.0, 1.0);
 
     vec3 V = safeNormalize(viewPosition - P);
     float cosTheta = clamp(dot(N, V), 0.0, 1.0);

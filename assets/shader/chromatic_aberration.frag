@@ -14,7 +14,7 @@ void main() {
     vec2 offset = TexCoords - mouseFocusPoint;
     vec2 shift = offset * dot(offset, offset) * kStrength * 4.0;
     float r = texture(colorTexture, TexCoords + shift).r;
-    float g = texture(colorTexture, TexCoords).g;
+    float g = texelFetch(colorTexture, ivec2(gl_FragCoord.xy), 0).g; // unshifted: the pixel's own texel
     float b = texture(colorTexture, TexCoords - shift).b;
     FragColor = vec4(r, g, b, 1.0);
 }

@@ -20,7 +20,7 @@ float hash(vec3 p) {
 }
 
 void main() {
-    vec3 color = texture(colorTexture, TexCoords).rgb;
+    vec3 color = texelFetch(colorTexture, ivec2(gl_FragCoord.xy), 0).rgb; // same size as the frame
     float t = fract(frameTime * 0.7) * 512.0;
     float n = hash(vec3(gl_FragCoord.xy, t)) + hash(vec3(gl_FragCoord.yx + 17.0, t + 3.0)) - 1.0;
     float luma = dot(color, vec3(0.2126, 0.7152, 0.0722));

@@ -19,7 +19,8 @@ vec3 acesFilm(vec3 x) {
 }
 
 void main() {
-    vec3 hdr = texture(scene, TexCoords).rgb;
+    // The lit image has the frame's size: each pixel reads its own texel.
+    vec3 hdr = texelFetch(scene, ivec2(gl_FragCoord.xy), 0).rgb;
     vec3 bloom = texture(bloomBlur, TexCoords).rgb;
     vec3 dirt = texture(dirtMaskTexture, TexCoords).rgb;
     // A non-finite input must not spread through the post chain.

@@ -30,7 +30,7 @@ public:
 private:
     std::array<Lap, kMaxLaps> laps{};
     std::size_t count = 0;
-    std::chrono::steady_clock::time_point last;
+    double last = 0.0; // milliseconds
 };
 
 } // namespace ev::bench

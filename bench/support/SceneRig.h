@@ -4,7 +4,7 @@
 // The soundtrack goes to SDL's dummy audio driver unless another one is chosen.
 #pragma once
 
-#include "EmberValeScene.h"
+#include "demo/EmberValeScene.h"
 #include "app/SceneHost.h"
 #include "app/Window.h"
 

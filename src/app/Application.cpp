@@ -28,9 +28,36 @@ Application::Application(const std::string& title, int width, int height) {
     glfwSetFramebufferSizeCallback(window->getNativeWindow(), framebufferSizeCallback);
 }
 
+namespace {
+struct SoundEngineSlot {
+    audio::SoundEngine* engine = nullptr;
+    // Set once an engine was asked for: a device that failed to open is not retried
+    // (nor warned about again) until the slot is released.
+    bool opened = false;
+};
+
+SoundEngineSlot& soundEngineSlot() {
+    static SoundEngineSlot slot;
+    return slot;
+}
+} // namespace
+
 audio::SoundEngine*& Application::getSoundEngine() {
-    static audio::SoundEngine* engine = audio::SoundEngine::create();
-    return engine;
+    SoundEngineSlot& slot = soundEngineSlot();
+    if (!slot.opened) {
+        slot.engine = audio::SoundEngine::create();
+        slot.opened = true;
+    }
+    return slot.engine;
+}
+
+void Application::releaseSoundEngine() {
+    SoundEngineSlot& slot = soundEngineSlot();
+    if (slot.engine) {
+        slot.engine->drop();
+    }
+    slot.engine = nullptr;
+    slot.opened = false;
 }
 
 void Application::setActiveScene(std::shared_ptr<LayerBase> layer) {
@@ -79,9 +106,7 @@ void Application::run() {
     // rather than after the windowing library has torn the context down.
     activeScene.reset();
     host.setLayer(nullptr);
-    if (audio::SoundEngine* engine = getSoundEngine()) {
-        engine->drop();
-    }
+    releaseSoundEngine();
     if (window && window->getNativeWindow()) {
         glfwTerminate();
     }

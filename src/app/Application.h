@@ -22,9 +22,13 @@ public:
     virtual void onStart() = 0;
     virtual void onShutdown() = 0;
 
-    // The process-wide sound engine, created on the first call; null when no
-    // audio device could be opened (the program then runs silently).
+    // The process-wide sound engine, created on the first call (and on the first call
+    // after a release); null when no audio device could be opened (the program then
+    // runs silently).
     static audio::SoundEngine*& getSoundEngine();
+    // Drops the process-wide engine and clears the pointer that getSoundEngine hands
+    // out, so that nobody reaches the freed engine and a later call opens a new one.
+    static void releaseSoundEngine();
 
     // Makes the layer active and attaches it unless it is attached already.
     void setActiveScene(std::shared_ptr<LayerBase> layer);

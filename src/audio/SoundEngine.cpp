@@ -2,11 +2,11 @@
 #include "audio/SoundEngine.h"
 
 #include "app/Log.h"
+#include "audio/WavDecoder.h"
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 namespace ev::audio {
@@ -71,39 +71,15 @@ bool SoundEngine::play2D(const char* path, bool playLooped, bool startPaused, bo
         log::warn("Could not play sound: no file given");
         return false;
     }
-    SDL_AudioSpec fileSpec{};
-    Uint8* fileData = nullptr;
-    Uint32 fileLength = 0;
-    if (!SDL_LoadWAV(path, &fileSpec, &fileData, &fileLength)) {
-        log::warn("Could not play sound ", path, ": ", SDL_GetError());
+    std::string error;
+    std::optional<std::vector<int16_t>> samples = WavDecoder::decodeFile(path, rate, error);
+    if (!samples) {
+        log::warn("Could not play sound ", path, ": ", error);
         return false;
-    }
-
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, fileSpec.format, fileSpec.channels, fileSpec.freq, kFormat, kChannels, rate) <
-        0) {
-        log::warn("Could not play sound ", path, ": ", SDL_GetError());
-        SDL_FreeWAV(fileData);
-        return false;
-    }
-    std::vector<Uint8> bytes(static_cast<size_t>(fileLength) *
-                             static_cast<size_t>(std::max(cvt.len_mult, 1)));
-    std::memcpy(bytes.data(), fileData, fileLength);
-    SDL_FreeWAV(fileData);
-    size_t byteCount = fileLength;
-    if (cvt.needed) {
-        cvt.buf = bytes.data();
-        cvt.len = static_cast<int>(fileLength);
-        if (SDL_ConvertAudio(&cvt) != 0) {
-            log::warn("Could not play sound ", path, ": ", SDL_GetError());
-            return false;
-        }
-        byteCount = static_cast<size_t>(cvt.len_cvt);
     }
 
     Voice voice;
-    voice.samples.resize(byteCount / sizeof(int16_t));
-    std::memcpy(voice.samples.data(), bytes.data(), voice.samples.size() * sizeof(int16_t));
+    voice.samples = std::move(*samples);
     voice.looped = playLooped;
     voice.paused = startPaused;
 

@@ -6,7 +6,9 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include <string>
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 
 namespace ev::graphics {
 
@@ -19,6 +21,33 @@ Vertex shapeVertex(glm::vec3 position, glm::vec2 texCoords) {
     v.texCoords = texCoords;
     return v;
 }
+
+// "areaLights[i" followed by an ending ("].color", ...), built in place: the lights are uploaded by name
+// every frame, and a frame allocates nothing.
+class LightUniformName {
+public:
+    explicit LightUniformName(size_t index) {
+        constexpr char kPrefix[] = "areaLights[";
+        std::memcpy(text, kPrefix, sizeof kPrefix - 1);
+        const char* end = std::to_chars(text + sizeof kPrefix - 1, text + kIndexEnd, index).ptr;
+        prefixLength = static_cast<size_t>(end - text);
+    }
+    // The whole name; valid until the next call.
+    const char* with(const char* ending) {
+        const size_t length = std::min(std::strlen(ending), sizeof text - prefixLength - 1);
+        std::memcpy(text + prefixLength, ending, length);
+        text[prefixLength + length] = '\0';
+        return text;
+    }
+
+private:
+    static constexpr size_t kIndexEnd = 32; // room for any size_t after the prefix
+    char text[64];
+    size_t prefixLength = 0;
+};
+
+constexpr const char* kPointNames[] = {"].points[0]", "].points[1]", "].points[2]", "].points[3]"};
+static_assert(std::size(kPointNames) == 4, "one name per corner of the light shape");
 } // namespace
 
 const std::array<glm::vec3, 4> AreaLightManager::kCorners = {
@@ -99,15 +128,14 @@ void AreaLightManager::uploadLights(const std::shared_ptr<ShaderProgram>& progra
     for (size_t i = 0; i < lights.size(); ++i) {
         const AreaLight& light = *lights[i];
         const glm::mat4 model = light.transform->getModelMatrix();
-        const std::string prefix = "areaLights[" + std::to_string(i) + "]";
+        LightUniformName name(i);
         for (size_t k = 0; k < kCorners.size(); ++k) {
             const glm::vec3 corner(model * glm::vec4(kCorners[k], 1.0f));
-            const std::string name = prefix + ".points[" + std::to_string(k) + "]";
-            glUniform3fv(glGetUniformLocation(id, name.c_str()), 1, glm::value_ptr(corner));
+            glUniform3fv(glGetUniformLocation(id, name.with(kPointNames[k])), 1, glm::value_ptr(corner));
         }
-        glUniform3fv(glGetUniformLocation(id, (prefix + ".color").c_str()), 1, glm::value_ptr(light.color));
-        glUniform1f(glGetUniformLocation(id, (prefix + ".intensity").c_str()), light.intensity);
-        glUniform1i(glGetUniformLocation(id, (prefix + ".twoSided").c_str()), light.twoSided ? 1 : 0);
+        glUniform3fv(glGetUniformLocation(id, name.with("].color")), 1, glm::value_ptr(light.color));
+        glUniform1f(glGetUniformLocation(id, name.with("].intensity")), light.intensity);
+        glUniform1i(glGetUniformLocation(id, name.with("].twoSided")), light.twoSided ? 1 : 0);
     }
     program->setInt("numAreaLights", static_cast<int>(lights.size()));
     program->setInt("LTC1", 0);

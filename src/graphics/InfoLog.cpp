@@ -1,6 +1,7 @@
 // Reading and printing the driver's info log of a shader or program object.
 #include "graphics/InfoLog.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace ev::graphics::infolog {
@@ -15,8 +16,10 @@ std::vector<char> read(GLuint object, GetParameter getParameter, GetLog getLog) 
 }
 
 void write(const std::vector<char>& log) {
-    for (char c : log) {
-        std::cout << c;
+    // GL counts the closing NUL in the log's length; it ends the text and is not part of it.
+    const auto end = std::find(log.begin(), log.end(), '\0');
+    for (auto c = log.begin(); c != end; ++c) {
+        std::cout << *c;
     }
     std::cout.flush();
 }

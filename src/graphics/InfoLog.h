@@ -14,7 +14,7 @@ using GetLog = void(GLAPIENTRY*)(GLuint, GLsizei, GLsizei*, GLchar*);
 // read(id, glGetShaderiv, glGetShaderInfoLog).
 std::vector<char> read(GLuint object, GetParameter getParameter, GetLog getLog);
 
-// Every byte of the log to standard output, untagged, as the driver wrote it.
+// The log's text (up to its closing NUL) to standard output, untagged, as the driver wrote it.
 void write(const std::vector<char>& log);
 
 } // namespace ev::graphics::infolog

@@ -1,6 +1,7 @@
 // A model file turned into meshes with filled materials through Assimp.
 #include "graphics/Model.h"
 
+#include "app/LoadReport.h"
 #include "app/Log.h"
 #include "graphics/EmbeddedTexture.h"
 #include "graphics/TextureCache.h"
@@ -71,6 +72,8 @@ void Model::loadModel(const std::string& path, const std::string& directory) {
     if (scene == nullptr || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) != 0 || scene->mRootNode == nullptr) {
         log::error("Could not load Model from path: ", path);
         log::error(importer.GetErrorString());
+        app::LoadReport::add("Could not load Model from path: " + path + " (" + importer.GetErrorString() +
+                             ")");
         return;
     }
     processNode(*scene, *scene->mRootNode);
@@ -108,8 +111,11 @@ void Model::fillMaterial(const aiScene& scene, const aiMaterial& source, Materia
 
     if (aiGetMaterialTextureCount(&source, aiTextureType_DIFFUSE) > 0) {
         material.diffuseTexture = loadMaterialTexture(scene, source, aiTextureType_DIFFUSE);
-        const std::string roughness = texturepaths::roughnessPathFor(material.diffuseTexture->getPath());
-        material.roughnessTexture = TextureCache::instance().get(roughness);
+        const std::string diffusePath = material.diffuseTexture->getPath();
+        // A diffuse map that is no file (embedded, or refused) has no roughness file beside it to look for.
+        material.roughnessTexture =
+            diffusePath.empty() ? std::make_shared<Texture>()
+                                : TextureCache::instance().get(texturepaths::roughnessPathFor(diffusePath));
     }
     if (aiGetMaterialTextureCount(&source, aiTextureType_SPECULAR) > 0) {
         material.specularTexture = loadMaterialTexture(scene, source, aiTextureType_SPECULAR);
@@ -139,6 +145,7 @@ std::shared_ptr<Texture> Model::loadTextureFile(const std::string& reference) {
     if (!texturepaths::staysInsideDirectory(fileName)) {
         // The model file is outside input: a reference must not reach files beyond the texture directory.
         log::error("Texture reference leaves the texture directory, not loaded: ", reference);
+        app::LoadReport::add("Texture reference leaves the texture directory, not loaded: " + reference);
         return std::make_shared<Texture>();
     }
     return TextureCache::instance().get(textureDirectory + "/" + fileName);

@@ -24,7 +24,7 @@ namespace ev::graphics {
 class Model {
 public:
     // Appends every mesh of the file, in node order. An unreadable file is
-    // reported and leaves the meshes as they were.
+    // logged, added to the current load report, and leaves the meshes as they were.
     void loadModel(const std::string& path, const std::string& textureDirectory);
     void draw(std::shared_ptr<ShaderProgram> program, GLenum mode);
 

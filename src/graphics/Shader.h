@@ -21,6 +21,10 @@ public:
 
     GLenum getType() const { return type; }
     GLuint getId() const { return id; }
+    // The source file as given (empty for a null path); error lines name it.
+    const std::string& getPath() const { return path; }
+    // True once the source compiled; false for a null path or a failed compile.
+    bool isCompiled() const { return compiled; }
 
     // False once the GL shader object has been deleted (by a failed link); the
     // name may then belong to another object and must not be used.
@@ -29,12 +33,17 @@ public:
     void deleteObject();
 
 private:
-    void compile(const char* path);
-    void reportCompileError();
+    void compile();
+    void reportCompileError() const;
 
     GLenum type;
     GLuint id;
+    std::string path;
     bool alive = true;
+    bool compiled = false;
 };
+
+// "vertex", "fragment", ... for error lines.
+const char* stageName(GLenum type);
 
 } // namespace ev::graphics

@@ -1,6 +1,7 @@
 // A linked GPU program made of one vertex and one fragment stage.
 #include "graphics/ShaderProgram.h"
 
+#include "app/LoadReport.h"
 #include "app/Log.h"
 #include "graphics/InfoLog.h"
 #include "graphics/Shader.h"
@@ -75,6 +76,17 @@ void ShaderProgram::reportLinkError() {
         fragmentShader->deleteObject();
     }
     infolog::write(infoLog);
+    const std::string failure = "Could not link the program of " + describeStages();
+    log::error(failure);
+    app::LoadReport::add(failure);
+}
+
+std::string ShaderProgram::describeStages() const {
+    const auto pathOf = [](const Shader* stage, const char* missing) {
+        return stage != nullptr ? stage->getPath() : std::string(missing);
+    };
+    return pathOf(vertexShader, "(no vertex stage)") + " and " +
+           pathOf(fragmentShader, "(no fragment stage)");
 }
 
 void ShaderProgram::use() const {
@@ -92,16 +104,16 @@ GLint ShaderProgram::getUniformLocation(const char* name) const {
     return glGetUniformLocation(id, name);
 }
 
-void ShaderProgram::setInt(const std::string& name, int value) const {
-    glUniform1i(glGetUniformLocation(id, name.c_str()), value);
+void ShaderProgram::setInt(const char* name, int value) const {
+    glUniform1i(getUniformLocation(name), value);
 }
 
-void ShaderProgram::setFloat(const std::string& name, float value) const {
-    glUniform1f(glGetUniformLocation(id, name.c_str()), value);
+void ShaderProgram::setFloat(const char* name, float value) const {
+    glUniform1f(getUniformLocation(name), value);
 }
 
-void ShaderProgram::setVec2(const std::string& name, const glm::vec2& value) const {
-    glUniform2fv(glGetUniformLocation(id, name.c_str()), 1, &value[0]);
+void ShaderProgram::setVec2(const char* name, const glm::vec2& value) const {
+    glUniform2fv(getUniformLocation(name), 1, &value[0]);
 }
 
 } // namespace ev::graphics

@@ -21,8 +21,9 @@ public:
 
     // Remembers the stage by type (it must outlive link) and attaches it.
     void attachShader(Shader* shader);
-    // On failure the info log goes to standard output and the program and its
-    // stages are deleted; the object stays usable as an inert name.
+    // On failure the info log goes to standard output, followed by one error line
+    // naming both stages' files, and the stages are deleted; the object stays
+    // usable as an inert name.
     bool link();
 
     void use() const;
@@ -31,9 +32,13 @@ public:
     GLint getUniformLocation(const char* name) const;
     GLuint getId() const { return id; }
 
-    void setInt(const std::string& name, int value) const;
-    void setFloat(const std::string& name, float value) const;
-    void setVec2(const std::string& name, const glm::vec2& value) const;
+    // The `const char*` forms allocate nothing: the frame sets its uniforms through them.
+    void setInt(const char* name, int value) const;
+    void setFloat(const char* name, float value) const;
+    void setVec2(const char* name, const glm::vec2& value) const;
+    void setInt(const std::string& name, int value) const { setInt(name.c_str(), value); }
+    void setFloat(const std::string& name, float value) const { setFloat(name.c_str(), value); }
+    void setVec2(const std::string& name, const glm::vec2& value) const { setVec2(name.c_str(), value); }
 
 protected:
     // A handle on a program that another object owns; it never deletes the name.
@@ -44,6 +49,8 @@ protected:
 
 private:
     void reportLinkError();
+    // "<vertex file> and <fragment file>" for error lines.
+    std::string describeStages() const;
 
     GLuint id;
     Shader* vertexShader = nullptr;

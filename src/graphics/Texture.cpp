@@ -1,10 +1,12 @@
 // A 2D image texture filled from an image file (stb_image) or raw RGBA pixels.
 #include "graphics/Texture.h"
 
+#include "app/LoadReport.h"
+#include "app/Log.h"
+#include "graphics/DecodedImage.h"
 #include "graphics/GlCheck.h"
 
-#include <stb_image.h>
-
+#include <algorithm>
 #include <vector>
 
 namespace ev::graphics {
@@ -38,19 +40,25 @@ Texture::Texture() {
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+int Texture::largestImageSide() {
+    GLint driverLimit = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &driverLimit);
+    return driverLimit > 0 ? std::min<int>(driverLimit, DecodedImage::kSaneLargestSide)
+                           : DecodedImage::kSaneLargestSide;
+}
+
 bool Texture::load(const std::string& path) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, id);
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 3);
+    const DecodedImage image = DecodedImage::fromFile(path, 3, largestImageSide());
     this->path = path;
-    if (pixels == nullptr) {
+    if (!image.ok()) {
+        const std::string failure = "Could not load texture " + path + ": " + image.error();
+        log::error(failure);
+        app::LoadReport::add(failure);
         return false;
     }
-    upload(width, height, channels, pixels);
-    stbi_image_free(pixels);
+    upload(image.getWidth(), image.getHeight(), image.getChannelsInFile(), image.data());
     return true;
 }
 
@@ -68,6 +76,7 @@ void Texture::upload(int width, int height, int channels, const unsigned char* p
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, red.data());
     }
     glGenerateMipmap(GL_TEXTURE_2D);
+    imagePresent = true;
 }
 
 bool Texture::loadFromData(int width, int height, const unsigned char* data) {
@@ -77,6 +86,7 @@ bool Texture::loadFromData(int width, int height, const unsigned char* data) {
     EV_CHECK_GL_CALL("src/Texture", glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, format,
                                                  GL_UNSIGNED_BYTE, data));
     glGenerateMipmap(GL_TEXTURE_2D);
+    imagePresent = true;
     return true;
 }
 

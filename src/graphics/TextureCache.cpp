@@ -1,6 +1,8 @@
 // The process-wide map from image path to texture.
 #include "graphics/TextureCache.h"
 
+#include "app/LoadReport.h"
+
 namespace ev::graphics {
 
 TextureCache& TextureCache::instance() {
@@ -15,6 +17,11 @@ std::shared_ptr<Texture> TextureCache::get(const char* path) {
 std::shared_ptr<Texture> TextureCache::get(const std::string& path) {
     auto found = textures.find(path);
     if (found != textures.end()) {
+        // Logged when it failed; whoever collects failures now still learns of it.
+        if (!found->second->hasImage()) {
+            app::LoadReport::add("Could not load texture " + path +
+                                 " (as reported when it was first asked for)");
+        }
         return found->second;
     }
     auto texture = std::make_shared<Texture>();

@@ -15,7 +15,8 @@ public:
     static TextureCache& instance();
 
     // The texture for `path`, loading it on the first request. A file that cannot
-    // be decoded is kept as an imageless texture and never retried.
+    // be decoded is kept as an imageless texture and never retried; every later
+    // request for it adds it to the current load report again (it is logged once).
     std::shared_ptr<Texture> get(const char* path);
     std::shared_ptr<Texture> get(const std::string& path);
     // Forgets every path (whoever holds a texture keeps it): the next request loads the

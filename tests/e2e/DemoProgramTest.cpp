@@ -150,6 +150,32 @@ TEST_F(DemoProgram, ClosingTheWindowEndsWithTheShutdownLinesAndStatusZero) {
     }
 }
 
+// Xvfb offers only Mesa's software rasteriser: the demo says so once, before its loop
+// starts, with the frame rate to expect and how to render the film instead.
+TEST_F(DemoProgram, OnASoftwareRendererSaysSoOnceWithTheRateToExpectAndTheFilmCommand) {
+    launch();
+    std::vector<std::string> notices;
+    bool loopStarted = false;
+    for (const std::string& line : splitLines(demo->standardOutput())) {
+        loopStarted = loopStarted || line.find("Running Application!") != std::string::npos;
+        if (line.find("oftware renderer") != std::string::npos) {
+            EXPECT_FALSE(loopStarted) << "said after the frame loop started: " << line;
+            notices.push_back(line);
+        }
+    }
+    ASSERT_EQ(notices.size(), 1u) << demo->standardOutput();
+    const std::string& notice = notices.front();
+    EXPECT_THAT(notice, testing::StartsWith("[Ember Vale][WARN]: Software renderer (llvmpipe"));
+    std::smatch rate;
+    ASSERT_TRUE(std::regex_search(
+        notice, rate, std::regex(R"(about ([0-9]+\.[0-9]) frames per second at [0-9]+x[0-9]+\.)")))
+        << notice;
+    EXPECT_GT(std::stod(rate[1]), 0.0);
+    EXPECT_THAT(notice, testing::HasSubstr("make run without a display"));
+    EXPECT_THAT(notice, testing::HasSubstr("build/ember_vale_capture --size 640x360 --fps 30 --out "));
+    closeCleanly();
+}
+
 TEST_F(DemoProgram, ReleasingEscapeEndsAtOnceWithStatusZero) {
     launch();
     key("key", "Escape");

@@ -1,7 +1,8 @@
-// The application object: start-up lines, the active layer's life, the frame loop
-// and the window callbacks. Each test runs in its own process, since `run`
-// terminates the windowing library for good.
+// The application object: start-up lines, the active layer's life, the frame loop,
+// the window callbacks and the process-wide sound engine. ctest runs each test in its
+// own process; a test that needs two applications in one process makes both itself.
 #include "app/Application.h"
+#include "audio/SoundEngine.h"
 #include "support/NativeWindow.h"
 
 #include <GLFW/glfw3.h>
@@ -222,6 +223,32 @@ TEST(Application, NoActiveSceneWarnsEveryFrame) {
                                                         "[Ember Vale][WARN]: No active scene!",
                                                         "[Ember Vale][INFO]: Closing Application",
                                                         "[Ember Vale][INFO]: Application Closed"}));
+}
+
+// `run` drops the sound engine at its end; an application made after that in the same
+// process must get a new engine, not the pointer to the freed one.
+TEST(Application, SecondApplicationInOneProcessGetsANewSoundEngine) {
+    ev::audio::SoundEngine*& engine = Application::getSoundEngine();
+    {
+        TestApp first;
+        ASSERT_TRUE(first.hasContext());
+        ASSERT_NE(engine, nullptr) << "no audio device (tests run with SDL_AUDIODRIVER=dummy)";
+        ev::test::requestClose(first.getWindow()->getNativeWindow());
+        testing::internal::CaptureStdout();
+        first.run();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(engine, nullptr) << "the shared pointer still names the dropped engine";
+    }
+    TestApp second;
+    ASSERT_TRUE(second.hasContext());
+    ASSERT_NE(Application::getSoundEngine(), nullptr);
+    EXPECT_EQ(Application::getSoundEngine()->playingCount(), 0);
+    EXPECT_TRUE(Application::getSoundEngine()->play2D("assets/audio/ember_vale.wav"));
+    EXPECT_EQ(Application::getSoundEngine()->playingCount(), 1);
+    ev::test::requestClose(second.getWindow()->getNativeWindow());
+    testing::internal::CaptureStdout();
+    second.run();
+    testing::internal::GetCapturedStdout();
 }
 
 TEST(Application, CallbacksForwardEventsUnchangedToTheActiveScene) {

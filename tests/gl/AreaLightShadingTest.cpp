@@ -53,6 +53,7 @@ struct Pixel {
     float roughness = 0.5f;                       // stored as 8 bits, like the G-buffer
     glm::vec4 lightSpace{0.0f, 0.0f, 0.0f, 0.0f}; // w = 0: outside the shadow map
     float occlusion = 1.0f;
+    float viewDepth = -1.0f; // z of the view-space position
 };
 
 struct Inputs {
@@ -64,6 +65,10 @@ struct Inputs {
     float roughStrength = 1.0f;
     float specularStrength = 1.0f;
     float shadowDepth = 1.0f; // the whole shadow map holds this depth
+    // An occlusion target of its own size (occlusion in r, view depth in a) instead of one
+    // at the G-buffer's size made from the pixels' occlusion and depth.
+    std::vector<glm::vec4> occlusionImage;
+    int occlusionWidth = 0;
 };
 
 float quantised(float v) {
@@ -108,13 +113,14 @@ protected:
     // Renders the lighting pass over the given G-buffer and returns its RGBA output.
     std::vector<glm::vec4> render(const Inputs& in) {
         const int w = in.width, h = int(in.pixels.size()) / in.width;
-        std::vector<glm::vec4> position, normal, lightSpace, occlusion;
+        std::vector<glm::vec4> position, normal, lightSpace, occlusion, viewPosition;
         std::vector<unsigned char> diffuseRoughness;
         for (const Pixel& p : in.pixels) {
             position.emplace_back(p.position, 1.0f);
             normal.emplace_back(p.normal, 1.0f);
             lightSpace.push_back(p.lightSpace);
-            occlusion.emplace_back(p.occlusion, 0.0f, 0.0f, 1.0f);
+            occlusion.emplace_back(p.occlusion, 0.0f, 0.0f, p.viewDepth);
+            viewPosition.emplace_back(0.0f, 0.0f, p.viewDepth, 1.0f);
             for (float v : {p.albedo.r, p.albedo.g, p.albedo.b, p.roughness}) {
                 diffuseRoughness.push_back(static_cast<unsigned char>(std::round(v * 255.0f)));
             }
@@ -124,8 +130,12 @@ protected:
         upload(gBuffer.normalTexture(), w, h, GL_FLOAT, normal);
         upload(gBuffer.lightSpacePositionTexture(), w, h, GL_FLOAT, lightSpace);
         upload(gBuffer.diffuseRoughnessTexture(), w, h, GL_UNSIGNED_BYTE, diffuseRoughness);
-        const ev::graphics::Framebuffer ssao(w, h), target(w, h);
-        upload(ssao.colorTexture(), w, h, GL_FLOAT, occlusion);
+        upload(gBuffer.ssaoPositionTexture(), w, h, GL_FLOAT, viewPosition);
+        const bool ownOcclusion = in.occlusionWidth > 0;
+        const int ow = ownOcclusion ? in.occlusionWidth : w;
+        const int oh = ownOcclusion ? int(in.occlusionImage.size()) / in.occlusionWidth : h;
+        const ev::graphics::Framebuffer ssao(ow, oh), target(w, h);
+        upload(ssao.colorTexture(), ow, oh, GL_FLOAT, ownOcclusion ? in.occlusionImage : occlusion);
         const ev::graphics::ShadowMap shadowMap(16); // every texel holds in.shadowDepth
         shadowMap.bind();
         glClearDepth(in.shadowDepth);
@@ -535,6 +545,39 @@ TEST_F(AreaLightShading, ShadowDimsOnlyLightThreeAndOcclusionOnlyTheDiffuseTerm)
 
 // The camera uploads its matrices into every program that draws with the screen-space
 // vertex stage: the lighting program and both SSAO programs must declare them.
+// Occlusion computed at half size comes back to full size with bilinear weights, except
+// across a depth edge: a pixel takes nothing from occlusion texels of another surface.
+TEST_F(AreaLightShading, HalfSizeOcclusionIsUpsampledWithoutBleedingAcrossDepthEdges) {
+    // 8 × 2 pixels under an overhead light; the left half at depth -2, the right half at -6.
+    // The 4 × 1 occlusion texels: 0.2 and 0.6 on the near surface, 1.0 and 0.4 on the far one.
+    Inputs in;
+    in.width = 8;
+    for (int i = 0; i < 16; ++i) {
+        Pixel p;
+        p.position = {-0.35f + 0.1f * float(i % 8), 0.0f, 0.0f};
+        p.roughness = 0.5f;
+        p.viewDepth = i % 8 < 4 ? -2.0f : -6.0f;
+        in.pixels.push_back(p);
+    }
+    in.lights = {quad({0.0f, 0.0f, 1.0f}, {0.6f, 0.0f, 0.0f}, {0.0f, 0.6f, 0.0f})};
+    in.specularStrength = 0.0f;
+    const std::vector<glm::vec4> open = render(in);
+    in.occlusionWidth = 4;
+    in.occlusionImage = {{0.2f, 0, 0, -2.0f}, {0.6f, 0, 0, -2.0f}, {1.0f, 0, 0, -6.0f}, {0.4f, 0, 0, -6.0f}};
+    const std::vector<glm::vec4> occluded = render(in);
+
+    // Pixel x sits at texel coordinate (x + 0.5) / 2 - 0.5 of the occlusion row: between texels
+    // floor and floor + 1 with weight 0.25 or 0.75, clamped at the ends.
+    const float expected[] = {0.2f, 0.3f, 0.5f, 0.6f, 1.0f, 0.85f, 0.55f, 0.4f};
+    for (int row = 0; row < 2; ++row) {
+        for (int x = 0; x < 8; ++x) {
+            const size_t i = size_t(row * 8 + x);
+            ASSERT_GT(open[i].g, 0.0f);
+            EXPECT_NEAR(occluded[i].g / open[i].g, expected[x], 2e-3f) << "pixel " << x;
+        }
+    }
+}
+
 TEST_F(AreaLightShading, TheScreenSpaceProgramsAcceptTheCameraMatricesAtTheirFixedLocations) {
     const std::string fragments[] = {"assets/shader/area_light_ggx.frag", "assets/shader/ssao.frag",
                                      "assets/shader/ssao_blur.frag"};

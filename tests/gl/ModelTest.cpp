@@ -1,6 +1,7 @@
 // Model import: fixture files are built as Assimp scenes in code and written
 // with Assimp's ASCII FBX exporter, then read back through Model.
 #include "graphics/Model.h"
+#include "app/LoadReport.h"
 #include "graphics/Shader.h"
 #include "graphics/TextureCache.h"
 
@@ -139,8 +140,15 @@ TEST_F(ModelTest, ImportsMeshesMaterialsAndTextureFiles) {
                     {}));
 
     Model model;
+    ev::app::LoadReport report;
     const std::string out = captureLoad(model, file, dir.path());
-    EXPECT_EQ(out, "[Ember Vale][DEBUG]: Loading Model from path: " + file + "\n");
+    // The second material's diffuse map is not there, nor is the roughness map it implies.
+    const std::vector<std::string> missing = {
+        "Could not load texture " + dir.file("Sign_emissive.png") + ": cannot open the file",
+        "Could not load texture " + dir.file("Sign_roughness.png") + ": cannot open the file"};
+    EXPECT_EQ(out, "[Ember Vale][DEBUG]: Loading Model from path: " + file + "\n[Ember Vale][ERROR]: " +
+                       missing[0] + "\n[Ember Vale][ERROR]: " + missing[1] + "\n");
+    EXPECT_EQ(report.failures(), missing);
     EXPECT_EQ(model.getTextureDirectory(), dir.path());
     std::vector<Mesh>& meshes = model.getMeshes();
     ASSERT_EQ(meshes.size(), 3u);
@@ -200,7 +208,11 @@ TEST_F(ModelTest, ReferencesLeavingTheTextureDirectoryAreRefused) {
             reference + "\n";
         EXPECT_NE(out.find(line), std::string::npos) << reference << " in\n" << out;
     }
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 5) << "one debug line and one line per reference";
+    // The one reference that stays inside names a file the directory does not hold.
+    const std::string missing = "[Ember Vale][ERROR]: Could not load texture " + dir.file("textures") +
+                                "/inside.png: cannot open the file\n";
+    EXPECT_NE(out.find(missing), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 6) << "one debug line and one line per reference";
 
     ASSERT_EQ(model.getMeshes().size(), 2u);
     const Material& a = *model.getMeshes()[0].getMaterial();
@@ -229,13 +241,19 @@ TEST_F(ModelTest, EmbeddedTexturesAreDecodedAndNotCached) {
     EXPECT_EQ(ev::test::textureLevelParameter(texture->getId(), GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA);
     EXPECT_EQ(ev::test::readTextureBytes(texture->getId(), GL_RGBA), rgba);
     EXPECT_EQ(out.find("[ERROR]"), std::string::npos) << out;
+    const auto& roughness = model.getMeshes()[0].getMaterial()->roughnessTexture;
+    ASSERT_NE(roughness, nullptr) << "no file to derive a roughness map from: an imageless one";
+    EXPECT_FALSE(roughness->hasImage());
 }
 
 TEST_F(ModelTest, UnreadableFilesAreReportedAndLeaveTheModelEmpty) {
     ev::test::writeTextFile(dir.file("garbage.fbx"), "this is not a model file\n");
     for (const std::string& file : {dir.file("garbage.fbx"), dir.file("missing.fbx")}) {
         Model model;
+        ev::app::LoadReport report;
         const std::string out = captureLoad(model, file, dir.path());
+        ASSERT_EQ(report.failures().size(), 1u);
+        EXPECT_EQ(report.failures()[0].rfind("Could not load Model from path: " + file + " (", 0), 0u);
         const std::string expected = "[Ember Vale][DEBUG]: Loading Model from path: " + file + "\n" +
                                      "[Ember Vale][ERROR]: Could not load Model from path: " + file + "\n" +
                                      "[Ember Vale][ERROR]: ";

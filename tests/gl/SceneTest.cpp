@@ -1,8 +1,8 @@
 // The demo scene in a hidden window: what attach builds, what a frame draws and
 // leaves behind, the set change at 70 s, the timeline's hold on the lights, keys
 // and resizing.
-#include "EmberValeScene.h"
-#include "SsaoKernel.h"
+#include "demo/EmberValeScene.h"
+#include "demo/SsaoKernel.h"
 #include "app/SceneHost.h"
 #include "support/GlReadback.h"
 #include "support/GlTestContext.h"
@@ -389,10 +389,17 @@ glm::ivec2 size(const ev::graphics::Framebuffer& f) {
 
 TEST_F(SceneTest, ResizeFollowsTheWindowButKeepsTheBarsAndTheShadowMap) {
     scene->onResize(200, 120);
-    for (const char* name :
-         {"lighting", "tonemap", "chromatic", "spare1", "grain", "spare2", "ssao", "ssaoBlur", "spare3"}) {
+    for (const char* name : {"lighting", "tonemap", "chromatic", "spare1", "grain", "spare2", "spare3"}) {
         EXPECT_EQ(size(scene->getTarget(name)), glm::ivec2(200, 120)) << name;
     }
+    // Occlusion at half size, rounded up.
+    for (const char* name : {"ssao", "ssaoBlur"}) {
+        EXPECT_EQ(size(scene->getTarget(name)), glm::ivec2(100, 60)) << name;
+    }
+    scene->onResize(201, 121);
+    EXPECT_EQ(size(scene->getTarget("ssao")), glm::ivec2(101, 61));
+    EXPECT_EQ(size(scene->getTarget("lighting")), glm::ivec2(201, 121));
+    scene->onResize(200, 120);
     EXPECT_EQ(glm::ivec2(scene->getGBuffer().width(), scene->getGBuffer().height()), glm::ivec2(200, 120));
     EXPECT_EQ(scene->getBloom()->getViewportSize(), glm::vec2(200, 120));
     EXPECT_EQ(scene->getShadowMap().size(), 2048);

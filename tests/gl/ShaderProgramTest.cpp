@@ -42,8 +42,10 @@ protected:
         GLint length = 0;
         glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
         std::string log(static_cast<size_t>(length), '\0');
-        glGetShaderInfoLog(shader, length, nullptr, log.data());
-        return log; // with the terminating NUL, as the stage prints it
+        GLsizei written = 0;
+        glGetShaderInfoLog(shader, length, &written, log.data());
+        log.resize(static_cast<size_t>(written)); // without the terminating NUL, which is not printed
+        return log;
     }
 
     static std::vector<GLuint> attached(GLuint program) {
@@ -56,7 +58,8 @@ protected:
     ev::test::TempDir dir;
 };
 
-TEST_F(ShaderProgramTest, CompileErrorPrintsTheDriverLogAboveTheTaggedLine) {
+// The driver's log, without its closing NUL, then the tagged line, then a line that names the file.
+TEST_F(ShaderProgramTest, CompileErrorPrintsTheDriverLogAboveTheTaggedLinesNamingTheFile) {
     const std::string path = write("broken.frag", kBroken);
     testing::internal::CaptureStdout();
     Shader stage(GL_FRAGMENT_SHADER, path.c_str());
@@ -65,8 +68,12 @@ TEST_F(ShaderProgramTest, CompileErrorPrintsTheDriverLogAboveTheTaggedLine) {
     expectGlErrors(); // Mesa also reports compile errors through KHR_debug
     const std::string driverLog = shaderLog(stage.getId());
     ASSERT_GT(driverLog.size(), 1u);
-    EXPECT_EQ(out, driverLog + kTaggedCompileError);
+    EXPECT_EQ(out, driverLog + kTaggedCompileError +
+                       "[Ember Vale][ERROR]: Could not compile fragment shader " + path + "\n");
+    EXPECT_EQ(out.find('\0'), std::string::npos) << "the log's closing NUL reached the console";
     EXPECT_EQ(stage.getType(), GLenum(GL_FRAGMENT_SHADER));
+    EXPECT_EQ(stage.getPath(), path);
+    EXPECT_FALSE(stage.isCompiled());
 }
 
 TEST_F(ShaderProgramTest, MissingVertexFileFailsCompileAndLinkButLeavesAnInertProgram) {
@@ -97,11 +104,19 @@ TEST_F(ShaderProgramTest, MissingVertexFileFailsCompileAndLinkButLeavesAnInertPr
     // The first line; a Mesa debug build (MESA_DEBUG) adds its own lines after it.
     EXPECT_EQ(err.substr(0, err.find('\n') + 1),
               "Could not read file " + missing + ". File does not exist.\n");
-    const size_t tagged = out.find(kTaggedCompileError);
+    const std::string compileError =
+        kTaggedCompileError + "[Ember Vale][ERROR]: Could not compile vertex shader " + missing + "\n";
+    const size_t tagged = out.find(compileError);
     ASSERT_NE(tagged, std::string::npos) << out;
-    const std::string linkLog = out.substr(tagged + kTaggedCompileError.size());
+    const std::string linkError =
+        "[Ember Vale][ERROR]: Could not link the program of " + missing + " and " + fragmentPath + "\n";
+    ASSERT_GE(out.size(), tagged + compileError.size() + linkError.size()) << out;
+    EXPECT_EQ(out.substr(out.size() - linkError.size()), linkError) << "the last line names both files";
+    const std::string linkLog = out.substr(tagged + compileError.size(),
+                                           out.size() - linkError.size() - tagged - compileError.size());
     EXPECT_FALSE(linkLog.empty()) << "the link log follows the compile error";
     EXPECT_EQ(linkLog.find("[Ember Vale]"), std::string::npos) << "the link log carries no tag";
+    EXPECT_EQ(out.find('\0'), std::string::npos) << "a log's closing NUL reached the console";
     EXPECT_FALSE(glIsProgram(program)) << "the destroyed program deleted its name";
     EXPECT_EQ(expectGlErrors(), 0u) << "no name was deleted twice";
 }

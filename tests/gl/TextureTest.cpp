@@ -1,15 +1,21 @@
-// Image textures: upload formats and row alignment, units, the raw upload guard
-// and the process-wide cache.
+// Image textures: upload formats and row alignment, units, the raw upload guard,
+// files that are no usable image, and the process-wide cache.
 #include "graphics/Texture.h"
+#include "app/LoadReport.h"
+#include "graphics/DecodedImage.h"
 #include "graphics/TextureCache.h"
 
 #include "support/GlReadback.h"
 #include "support/GlTestContext.h"
 #include "support/TestFiles.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
+#include <fstream>
 
 namespace {
 
@@ -112,6 +118,78 @@ TEST_F(TextureTest, LoadBindsUnitZeroAndRecordsThePathEvenOnFailure) {
     EXPECT_EQ(ev::test::readTextureBytes(texture.getId(), GL_RGB), (std::vector<unsigned char>{10, 20, 30}));
 }
 
+std::string bigEndian(unsigned value) {
+    return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+}
+
+// Every way a file can fail is one error line naming it and one entry in the load report;
+// the texture keeps no image. A header declaring more than the bound is refused before decoding.
+TEST_F(TextureTest, UnusableFilesAreNamedOnceAndReported) {
+    const std::string good = dir.file("good.png");
+    ev::test::writePng(good, 4, 4, 3, std::vector<unsigned char>(48, 7));
+    std::ifstream in(good, std::ios::binary);
+    const std::string goodBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const int bound = Texture::largestImageSide();
+    ASSERT_GT(bound, 0);
+    ASSERT_LE(bound, ev::graphics::DecodedImage::kSaneLargestSide);
+    // A grey image's header only (stb reads no CRC): refused by its size, never decoded. (stb's own
+    // limit of 2^30 decoded bytes stops a 20000² RGB header by itself; a grey one passes it.)
+    const std::string hugeHeader = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) + bigEndian(20000) +
+                                   bigEndian(20000) + std::string("\x08\x00\0\0\0\0\0\0\0", 9);
+
+    struct Case {
+        const char* name;
+        std::string bytes; // written to the file; "-" for no file at all
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"missing.png", "-", "cannot open the file"},
+        {"empty.png", "", "not an image stb_image can read"},
+        {"text.png", "not a picture at all", "not an image stb_image can read"},
+        {"truncated.png", goodBytes.substr(0, goodBytes.size() / 2), "cannot be decoded"},
+        {"huge.png", hugeHeader,
+         "declares 20000x20000 pixels, more than the largest side allowed here (" + std::to_string(bound) +
+             ")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        if (c.bytes != "-") {
+            ev::test::writeTextFile(path, c.bytes);
+        }
+        ev::app::LoadReport report;
+        Texture texture;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(texture.load(path));
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.rfind("[Ember Vale][ERROR]: Could not load texture " + path + ": " + c.reason, 0), 0u)
+            << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        ASSERT_EQ(report.failures().size(), 1u);
+        EXPECT_EQ("[Ember Vale][ERROR]: " + report.failures()[0] + "\n", out);
+        EXPECT_FALSE(texture.hasImage());
+        EXPECT_EQ(textureLevelParameter(texture.getId(), GL_TEXTURE_WIDTH), 0);
+    }
+}
+
+// The bound applies to real images too: a row one pixel wider than allowed is refused, the
+// widest allowed row loads.
+TEST_F(TextureTest, ImagesWiderThanTheBoundAreRefused) {
+    const int bound = Texture::largestImageSide();
+    for (const int width : {bound, bound + 1}) {
+        SCOPED_TRACE(width);
+        const std::string path = dir.file("row.png");
+        ev::test::writePng(path, width, 1, 1, std::vector<unsigned char>(static_cast<size_t>(width), 9));
+        Texture texture;
+        testing::internal::CaptureStdout();
+        const bool loaded = texture.load(path);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(loaded, width <= bound) << out;
+        EXPECT_EQ(texture.hasImage(), loaded);
+        EXPECT_EQ(out.empty(), loaded) << out;
+    }
+}
+
 TEST_F(TextureTest, BindAcceptsUnitsUpToThirtyOne) {
     Texture texture;
     Texture other; // constructing clears the active unit, so before the binds
@@ -176,13 +254,25 @@ TEST_F(TextureTest, CacheDecodesEachPathOnce) {
 
 TEST_F(TextureTest, CacheKeepsMissingFilesAsImagelessTextures) {
     const std::string path = dir.file("never-there.png");
+    ev::app::LoadReport first;
+    testing::internal::CaptureStdout();
     auto texture = TextureCache::instance().get(path);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[Ember Vale][ERROR]: Could not load texture " + path + ": cannot open the file\n");
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->getPath(), path);
     EXPECT_EQ(textureLevelParameter(texture->getId(), GL_TEXTURE_WIDTH), 0);
     ev::test::writePng(path, 1, 1, 3, {1, 2, 3});
+
+    // Asked for again, under another report: not logged twice, but reported again.
+    ev::app::LoadReport second;
+    testing::internal::CaptureStdout();
     EXPECT_EQ(TextureCache::instance().get(path), texture) << "never retried";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(textureLevelParameter(texture->getId(), GL_TEXTURE_WIDTH), 0);
+    ASSERT_EQ(second.failures().size(), 1u);
+    EXPECT_THAT(second.failures()[0], testing::HasSubstr(path));
+    EXPECT_EQ(first.failures().size(), 1u);
 }
 
 } // namespace

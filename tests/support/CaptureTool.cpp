@@ -26,4 +26,16 @@ std::string makeAssetRoot(const std::string& parent) {
     return root.string();
 }
 
+std::string copyAssetRoot(const std::string& parent) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(parent) / "root";
+    const fs::path source = fs::path(EV_SOURCE_DIR) / "assets";
+    fs::create_directories(root / "assets" / "audio");
+    for (const char* entry : {"shader", "models", "textures", "settings.ini"}) {
+        fs::copy(source / entry, root / "assets" / entry, fs::copy_options::recursive);
+    }
+    fs::create_symlink(source / "audio" / "ember_vale.wav", root / "assets" / "audio" / "ember_vale.wav");
+    return root.string();
+}
+
 } // namespace ev::test

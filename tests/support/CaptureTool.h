@@ -22,4 +22,8 @@ ToolRun runCaptureTool(const std::vector<std::string>& args, const std::vector<s
 // real shaders, models, textures and settings, and an empty assets/audio/ for a soundtrack.
 std::string makeAssetRoot(const std::string& parent);
 
+// A directory that looks like the repository root, with a copy of the real assets/ that a
+// test may break file by file; the soundtrack is a link to the real one (replace it to break it).
+std::string copyAssetRoot(const std::string& parent);
+
 } // namespace ev::test

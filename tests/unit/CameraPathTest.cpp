@@ -1,6 +1,6 @@
 // The demo's camera flight evaluated through the real camera: where it stands, where it
 // looks and how wide it sees at the moments the flight is known for.
-#include "CameraPath.h"
+#include "demo/CameraPath.h"
 #include "graphics/PerspectiveCamera.h"
 
 #include <glm/gtc/epsilon.hpp>

@@ -1,6 +1,6 @@
 // The lights' phase table: switch-on order, breathing, shrinking, the vale's
 // white tubes and sky panel, and the frame-count dependent fades.
-#include "LightTimeline.h"
+#include "demo/LightTimeline.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,11 @@ TEST(LightTimeline, TubesSwitchOnFromTheFarEndAtTheirSinglePrecisionTimes) {
         {std::nextafter(double(0.324f), 1.0), {false, false, false, true}},
         {0.324000000953, {false, false, false, false}}, // above the decimal 0.324, below its float
         {0.33, {false, false, false, true}},
+        {double(4.69f), {false, false, false, true}},
+        {std::nextafter(double(4.69f), 5.0), {false, false, true, true}},
         {4.7, {false, false, true, true}},
+        {double(9.049f), {false, false, true, true}},
+        {std::nextafter(double(9.049f), 10.0), {false, true, true, true}},
         {9.05, {false, true, true, true}},
         {13.3839998, {false, true, true, true}},
         {13.384, {true, true, true, true}}, // the float 13.384 lies below the decimal one
@@ -81,6 +85,10 @@ TEST(LightTimeline, TubesBreatheTogetherOnTopOfTheirFullScale) {
     Lights early;
     early.step(31.0, s, c); // 31.0 lies below the float 31.001: no breathing yet
     EXPECT_EQ(early.scale(0), kTube);
+    early.step(double(31.001f), s, c); // strictly after the float itself
+    EXPECT_EQ(early.scale(0), kTube);
+    early.step(std::nextafter(double(31.001f), 32.0), s, c);
+    EXPECT_EQ(early.scale(0), expected);
 }
 
 TEST(LightTimeline, ShrinkingAndFadingDependOnTheNumberOfFrames) {

@@ -1,6 +1,6 @@
 // The scene's tuning values: the shipped file, the built-in defaults, and what happens
 // when the file, a key or a number is missing or broken.
-#include "SceneSettings.h"
+#include "demo/SceneSettings.h"
 #include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -41,12 +42,12 @@ class SceneSettingsFile : public testing::Test {
 protected:
     // Loads the bytes through a temporary file; returns what the load logged.
     std::string load(SceneSettings& settings, const std::string& bytes, bool expectRead = true) {
-        const std::string path = directory + "/settings.ini";
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        std::ofstream(path(), std::ios::binary | std::ios::trunc) << bytes;
         testing::internal::CaptureStdout();
-        EXPECT_EQ(settings.load(path), expectRead);
+        EXPECT_EQ(settings.load(path()), expectRead);
         return testing::internal::GetCapturedStdout();
     }
+    std::string path() const { return directory + "/settings.ini"; }
     void TearDown() override { std::filesystem::remove_all(directory); }
 
     std::string directory = ev::test::makeTempDir("ev-scene-settings");
@@ -97,18 +98,11 @@ TEST_F(SceneSettingsFile, NumbersConvertLikeStofAndBadOnesKeepTheValue) {
         bool warns;
     };
     const Case cases[] = {
-        {"1.5 ; note", 1.5f, false},
-        {"  2.5", 2.5f, false},
-        {"-3", -3.0f, false},
-        {".5x", 0.5f, false},
-        {"5e", 5.0f, false},
-        {"0x1p-2", 0.25f, false},
-        {"INF", std::numeric_limits<float>::infinity(), false},
-        {"abc", kept, true},
-        {"", kept, true},
-        {"1,5", 1.0f, false},
-        {"1e40", kept, true},
-        {"-1e40", kept, true},
+        {"1.5 ; note", 1.5f, false}, {"  2.5", 2.5f, false},    {"+3", 3.0f, false},
+        {".5x", 0.5f, false},        {"5e", 5.0f, false},       {"0x1p-2", 0.25f, false},
+        {"INF", kept, true},         {"-infinity", kept, true}, {"nan", kept, true},
+        {"nan(1)", kept, true},      {"abc", kept, true},       {"", kept, true},
+        {"1,5", 1.0f, false},        {"1e40", kept, true},      {"-1e40", kept, true},
         {"1e-50", kept, true},
     };
     for (const Case& c : cases) {
@@ -119,15 +113,81 @@ TEST_F(SceneSettingsFile, NumbersConvertLikeStofAndBadOnesKeepTheValue) {
         EXPECT_EQ(s.exposure, c.expected);
         EXPECT_EQ(s.ssaoContrast, 1.3f); // later keys are still read
         if (c.warns) {
-            EXPECT_EQ(log, "[Ember Vale][WARN]: Setting \"exposure\" is not a usable number: \"" + c.text +
-                               "\"; keeping 7\n");
+            EXPECT_EQ(log, "[Ember Vale][WARN]: Setting \"exposure\" in " + path() +
+                               " is not a usable number: \"" + c.text + "\"; keeping 7\n");
         } else {
             EXPECT_EQ(log, "");
         }
     }
+}
+
+// Every numeric setting refuses values outside its range, keeping what it had, and says so
+// with the range; the bounds themselves are accepted.
+TEST_F(SceneSettingsFile, ValuesOutsideTheirRangeKeepTheValue) {
+    struct Case {
+        const char* key;
+        float SceneSettings::*member;
+        const char* text;
+        bool accepted;
+        const char* range; // as the warning prints it
+    };
+    const Case cases[] = {
+        {"exposure", &SceneSettings::exposure, "-1", false, "[0.001, 10000]"},
+        {"exposure", &SceneSettings::exposure, "0", false, "[0.001, 10000]"},
+        {"exposure", &SceneSettings::exposure, "1e30", false, "[0.001, 10000]"},
+        {"exposure", &SceneSettings::exposure, "10000", true, ""},
+        {"specularStrength", &SceneSettings::specularStrength, "-0.5", false, "[0, 10]"},
+        {"roughnessStrength", &SceneSettings::roughnessStrength, "11", false, "[0, 10]"},
+        {"bloomStrength", &SceneSettings::bloomStrength, "1.5", false, "[0, 1]"},
+        {"bloomStrength", &SceneSettings::bloomStrength, "0", true, ""},
+        {"dirtMaskIntensity", &SceneSettings::dirtMaskIntensity, "-1", false, "[0, 10]"},
+        {"ssao_radius", &SceneSettings::ssaoRadius, "-5", false, "[0.1, 1000]"},
+        {"ssao_radius", &SceneSettings::ssaoRadius, "1000", true, ""},
+        {"ssao_bias", &SceneSettings::ssaoBias, "-1", false, "[0, 100]"},
+        {"ssao_magnitude", &SceneSettings::ssaoMagnitude, "12", false, "[0, 10]"},
+        {"ssao_contrast", &SceneSettings::ssaoContrast, "-2", false, "[0, 10]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.text);
+        SceneSettings s;
+        const float before = s.*c.member;
+        const std::string log = load(s, "[ember_vale]\noutputBuffer = final\nexposure = 40\n"
+                                        "specularStrength = 1\nroughnessStrength = 1\nbloomStrength = 0.04\n"
+                                        "dirtMaskIntensity = 0.35\nssao_radius = 60\nssao_bias = 2\n"
+                                        "ssao_magnitude = 1\nssao_contrast = 1\n" +
+                                            std::string(c.key) + " = " + c.text + "\n");
+        if (c.accepted) {
+            EXPECT_EQ(s.*c.member, std::stof(c.text));
+            EXPECT_EQ(log, "");
+        } else {
+            EXPECT_EQ(s.*c.member, before);
+            std::ostringstream kept;
+            kept << before;
+            EXPECT_EQ(log, "[Ember Vale][WARN]: Setting \"" + std::string(c.key) + "\" in " + path() +
+                               " is outside its range " + c.range + ": \"" + c.text + "\"; keeping " +
+                               kept.str() + "\n");
+        }
+    }
+}
+
+TEST_F(SceneSettingsFile, UnknownOutputBufferIsKeptWithAWarningListingTheNames) {
     SceneSettings s;
-    load(s, fullFile("nan(1)"));
-    EXPECT_TRUE(std::isnan(s.exposure));
+    std::string file = fullFile("1.5");
+    file.replace(file.find("ssao\n"), 5, "depth\n");
+    EXPECT_EQ(load(s, file),
+              "[Ember Vale][WARN]: Setting \"outputBuffer\" in " + path() +
+                  " names no image: \"depth\"; showing the finished image. The names are: final, "
+                  "tonemapped, diffuse, normal, position, ssao\n");
+    EXPECT_EQ(s.outputBuffer, "depth");
+    EXPECT_EQ(s.exposure, 1.5f) << "the other keys are still read";
+
+    for (const char* name : SceneSettings::kOutputBufferNames) {
+        SCOPED_TRACE(name);
+        std::string named = fullFile("1.5");
+        named.replace(named.find("ssao\n"), 5, std::string(name) + "\n");
+        EXPECT_EQ(load(s, named), "");
+        EXPECT_EQ(s.outputBuffer, name);
+    }
 }
 
 TEST_F(SceneSettingsFile, MissingKeysKeepTheirValues) {
@@ -140,7 +200,7 @@ TEST_F(SceneSettingsFile, MissingKeysKeepTheirValues) {
     EXPECT_EQ(s.bloomStrength, SceneSettings().bloomStrength);
     EXPECT_EQ(s.outputBuffer, ""); // a missing output name means the finished image
     EXPECT_EQ(count(log, "[Ember Vale][WARN]: "), 8) << log;
-    EXPECT_NE(log.find("[Ember Vale][WARN]: Setting \"ssao_bias\" is missing; keeping 9\n"),
+    EXPECT_NE(log.find("[Ember Vale][WARN]: Setting \"ssao_bias\" is missing in " + path() + "; keeping 9\n"),
               std::string::npos)
         << log;
 }

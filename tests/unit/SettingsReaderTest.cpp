@@ -1,6 +1,6 @@
 // The settings file reader: bytes on disk to the ordered, case-insensitive document.
-#include "SettingsReader.h"
-#include "SettingsDocument.h"
+#include "settings/SettingsReader.h"
+#include "settings/SettingsDocument.h"
 #include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>

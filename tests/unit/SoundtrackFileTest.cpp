@@ -2,6 +2,7 @@
 // format, length, level, and that the music follows the picture's beat grid.
 // The file is rendered by the build; one test renders it again to check that
 // the synthesiser repeats itself byte for byte.
+#include "demo/Sync.h"
 #include "dsp/Fft.h"
 #include "dsp/LoudnessMeter.h"
 #include "dsp/WavFile.h"
@@ -23,11 +24,8 @@ using namespace ev::synth;
 const std::string kPath = EV_SOURCE_DIR "/assets/audio/ember_vale.wav";
 constexpr double kRate = 44100.0;
 // The picture's beat grid.
-constexpr double kFirstBeat = 0.324;
-constexpr double kBeat = 0.54417;
-double beatTime(double beat) {
-    return kFirstBeat + beat * kBeat;
-}
+constexpr double kFirstBeat = ev::sync::kFirstDownbeat;
+using ev::sync::beatTime;
 
 class SoundtrackFile : public testing::Test {
 protected:
@@ -112,7 +110,11 @@ TEST_F(SoundtrackFile, HitsLandOnTheLightSwitchesCutsSetChangeAndFade) {
         held = std::max(std::abs(low2), held * release);
         envelope[i] = held;
     }
-    for (double beat : {0.0, 8.0, 16.0, 24.0, 40.0, 48.0, 128.0, 174.0}) {
+    namespace picture = ev::sync;
+    for (const picture::Cue& cue :
+         {picture::kLight3On, picture::kLight2On, picture::kLight1On, picture::kLight0On, picture::kCutToPan,
+          picture::kCutToSide, picture::kSetChange, picture::kFade}) {
+        const double beat = cue.beat;
         const double expected = beatTime(beat);
         const size_t a = frame(expected - 0.1), b = frame(expected + 0.1);
         size_t quietest = a;

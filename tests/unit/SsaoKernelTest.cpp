@@ -1,5 +1,5 @@
 // The ambient-occlusion kernel: fixed, in the hemisphere, denser near the centre.
-#include "SsaoKernel.h"
+#include "demo/SsaoKernel.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>

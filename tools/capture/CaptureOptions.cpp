@@ -2,6 +2,7 @@
 #include "CaptureOptions.h"
 
 #include "FrameSchedule.h"
+#include "demo/SceneSettings.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,7 +18,6 @@ constexpr int kMaxSide = 8192;
 constexpr int kMaxFps = 240;
 constexpr int kMaxSegments = 1000000;
 constexpr double kMaxSeconds = 86400.0; // a day of scene time keeps every step count in range
-const char* const kBuffers[] = {"final", "tonemapped", "diffuse", "normal", "position", "ssao"};
 
 bool parseSeconds(const std::string& text, double& value) {
     if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) {
@@ -203,7 +203,7 @@ std::optional<CaptureOptions> CaptureOptions::parse(const std::vector<std::strin
             o.at.clear();
             ok = parseMoments(value, o.at);
         } else if (name == "--buffer") {
-            ok = std::find(std::begin(kBuffers), std::end(kBuffers), value) != std::end(kBuffers);
+            ok = SceneSettings::isOutputBufferName(value);
             o.buffer = value;
         } else if (name == "--segments") {
             ok = parseInt(value, 1, kMaxSegments, o.segments);

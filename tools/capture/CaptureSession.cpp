@@ -1,13 +1,12 @@
 // One offline capture of the demo scene on the capture clock.
 #include "CaptureSession.h"
 
-#include "EmberValeScene.h"
+#include "demo/EmberValeScene.h"
 #include "FrameWriter.h"
 #include "PixelReadback.h"
 #include "app/Application.h"
 #include "app/SceneHost.h"
 #include "app/Window.h"
-#include "audio/SoundEngine.h"
 
 #include <GLFW/glfw3.h>
 
@@ -26,6 +25,16 @@ constexpr size_t kWriterQueue = 4;
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
+
+std::string loadFailureSummary(const std::vector<std::string>& failures) {
+    std::string text = "the scene did not load completely, so nothing was rendered (" +
+                       std::to_string(failures.size()) + (failures.size() == 1 ? " problem" : " problems") +
+                       "; the log above has the details):";
+    for (const std::string& failure : failures) {
+        text += "\n  " + failure;
+    }
+    return text;
+}
 } // namespace
 
 double CaptureTimings::outsideRenderingShare() const {
@@ -41,11 +50,7 @@ CaptureSession::~CaptureSession() {
     scene.reset();
     window.reset();
     glfwTerminate();
-    audio::SoundEngine*& engine = app::Application::getSoundEngine();
-    if (engine) {
-        engine->drop();
-        engine = nullptr;
-    }
+    app::Application::releaseSoundEngine();
 }
 
 bool CaptureSession::attach(std::string& error) {
@@ -74,6 +79,10 @@ bool CaptureSession::attach(std::string& error) {
         error = "the scene could not be set up";
         return false;
     }
+    if (!scene->getLoadErrors().empty()) {
+        error = loadFailureSummary(scene->getLoadErrors());
+        return false;
+    }
     if (!options.buffer.empty()) {
         scene->getSettings().outputBuffer = options.buffer;
     }
@@ -82,7 +91,8 @@ bool CaptureSession::attach(std::string& error) {
 }
 
 bool CaptureSession::run(FrameSink& sink, ProgressBar& progress, std::string& error) {
-    if (!attach(error)) {
+    if (!scene || !scene->attached) {
+        error = "the scene is not attached";
         sink.abandon();
         return false;
     }

@@ -46,13 +46,15 @@ public:
     CaptureSession(const CaptureSession&) = delete;
     CaptureSession& operator=(const CaptureSession&) = delete;
 
-    // Renders every frame of the schedule into `sink`, then finishes it; on failure the
-    // sink is abandoned and `error` says why.
+    // Opens the hidden window and attaches the scene. Fails, with `error` listing what
+    // went wrong, also when the scene reports anything it could not load.
+    bool attach(std::string& error);
+    // Renders every frame of the schedule into `sink` (after a successful attach), then
+    // finishes it; on failure the sink is abandoned and `error` says why.
     bool run(FrameSink& sink, ProgressBar& progress, std::string& error);
     const CaptureTimings& timings() const { return times; }
 
 private:
-    bool attach(std::string& error);
     bool renderFrames(FrameWriter& writer, ProgressBar& progress, std::string& error);
 
     const CaptureOptions& options;

@@ -14,6 +14,7 @@
 #include "StillWriter.h"
 #include "Subprocess.h"
 #include "VideoEncoder.h"
+#include "audio/WavDecoder.h"
 
 #include <csignal>
 #include <cstdio>
@@ -29,6 +30,8 @@ using namespace ev::capture;
 // The scene plays this file at attach; the video carries the same file as its sound.
 constexpr const char* kSoundtrackPath = "assets/audio/ember_vale.wav";
 constexpr int kUsageStatus = 2;
+// Any rate will do to find out whether the file decodes; this one needs no resampling.
+constexpr int kSoundCheckRate = 44100;
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "ember_vale_capture: error: %s\n", message.c_str());
@@ -53,10 +56,20 @@ bool prepareOutput(const CaptureOptions& options, std::string& error) {
     return true;
 }
 
+// A soundtrack that is there but cannot be decoded is left out like a missing one: ffmpeg
+// would otherwise stop at it and the capture would end in a broken pipe.
 std::optional<SoundtrackClip> soundtrackFor(const FrameSchedule& schedule) {
-    if (access(kSoundtrackPath, R_OK) != 0) {
+    if (!std::filesystem::exists(kSoundtrackPath)) {
         std::fprintf(stderr, "ember_vale_capture: warning: no soundtrack at %s: the video has no sound\n",
                      kSoundtrackPath);
+        return std::nullopt;
+    }
+    std::string error;
+    if (!ev::audio::WavDecoder::decodeFile(kSoundtrackPath, kSoundCheckRate, error)) {
+        std::fprintf(
+            stderr,
+            "ember_vale_capture: warning: the soundtrack %s cannot be read (%s): the video has no sound\n",
+            kSoundtrackPath, error.c_str());
         return std::nullopt;
     }
     SoundtrackClip clip;
@@ -175,10 +188,10 @@ int capture(const CaptureOptions& options) {
                     "there is nowhere to open the OpenGL context");
     }
     std::string error;
-    if (!prepareOutput(options, error)) {
-        return fail(error);
-    }
     if (options.part == Part::Join) {
+        if (!prepareOutput(options, error)) {
+            return fail(error);
+        }
         return joinSegments(options);
     }
 
@@ -192,19 +205,21 @@ int capture(const CaptureOptions& options) {
     }
 
     const FrameSchedule schedule = scheduleFor(options);
+    CaptureSession session(options, schedule);
+    // The scene is loaded before anything is written: a film of a scene that did not load is no film.
+    if (!session.attach(error) || !prepareOutput(options, error)) {
+        return fail(error);
+    }
     std::unique_ptr<FrameSink> sink = makeSink(options, schedule, error);
     if (!sink) {
         return fail(error);
     }
     ProgressBar progress(schedule.frameCount(), isatty(STDERR_FILENO) != 0);
-    {
-        CaptureSession session(options, schedule);
-        if (!session.run(*sink, progress, error)) {
-            progress.clear();
-            return fail(error);
-        }
-        progress.finish(summary(options, session.timings(), sink->describe(), display != nullptr));
+    if (!session.run(*sink, progress, error)) {
+        progress.clear();
+        return fail(error);
     }
+    progress.finish(summary(options, session.timings(), sink->describe(), display != nullptr));
     return EXIT_SUCCESS;
 }
 

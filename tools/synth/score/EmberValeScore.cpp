@@ -1,8 +1,8 @@
 // The Ember Vale soundtrack. The picture's fixed moments sit on its beat grid
-// (110.26 BPM, beat 0 at 0.324 s): the lights switch on at beats 0, 8, 16 and
-// 24, the camera cuts at beats 40 and 48, the set changes at beat 128 (70 s)
-// and everything fades from beat 174 (95 s). Bars have four beats, so bar n
-// starts at beat 4n.
+// (110.26 BPM, beat 0 at 0.324 s; grid and cues come from demo/Sync.h, which the
+// picture reads too): the lights switch on at beats 0, 8, 16 and 24, the camera
+// cuts at beats 40 and 48, the set changes at beat 128 (70 s) and everything
+// fades from beat 174 (95 s). Bars have four beats, so bar n starts at beat 4n.
 //
 // Form (bars):
 //   0-5    intro      A minor, pads in the dark; a hit on every light switch
@@ -13,6 +13,8 @@
 //   40-43  finale     the vale theme over the full groove; the last hit on beat 174
 //   44-47  outro      the fade to silence
 #include "score/EmberValeScore.h"
+
+#include "demo/Sync.h"
 
 namespace ev::synth {
 
@@ -193,44 +195,46 @@ void rise(std::vector<Cue>& cues, double fromBeat, double toBeat, double levelDb
 }
 
 std::vector<Cue> cues() {
+    namespace picture = ev::sync;
     std::vector<Cue> c;
     // Lights 3, 2, 1 and 0 switch on; each hit is a little bigger than the last.
-    hit(c, 0, -4.0);
-    rise(c, 4, 8, -10.0);
-    hit(c, 8, -3.0);
-    rise(c, 12, 16, -8.0);
-    hit(c, 16, -2.0);
-    rise(c, 20, 24, -6.0);
-    hit(c, 24, -1.0);
+    hit(c, picture::kLight3On.beat, -4.0);
+    rise(c, 4, picture::kLight2On.beat, -10.0);
+    hit(c, picture::kLight2On.beat, -3.0);
+    rise(c, 12, picture::kLight1On.beat, -8.0);
+    hit(c, picture::kLight1On.beat, -2.0);
+    rise(c, 20, picture::kLight0On.beat, -6.0);
+    hit(c, picture::kLight0On.beat, -1.0);
     // The cuts to the pan and to the left side, then the groove.
-    rise(c, 32, 40, -4.0);
-    hit(c, 40);
-    hit(c, 48);
-    rise(c, 48, 56, -2.0);
-    c.push_back({56, "crash"});
+    rise(c, 32, picture::kCutToPan.beat, -4.0);
+    hit(c, picture::kCutToPan.beat);
+    hit(c, picture::kCutToSide.beat);
+    rise(c, picture::kCutToSide.beat, picture::kCutToFarEnd.beat, -2.0);
+    c.push_back({picture::kCutToFarEnd.beat, "crash"});
     c.push_back({72, "crash", -4.0});
     c.push_back({88, "crash", -4.0});
     // The panels start to shrink: the drums drop away.
-    hit(c, 108, -2.0);
+    hit(c, picture::kShrinkStart.beat, -2.0);
     // The set change.
-    rise(c, 116, 128);
-    hit(c, 128);
+    rise(c, 116, picture::kSetChange.beat);
+    hit(c, picture::kSetChange.beat);
     c.push_back({144, "crash", -5.0});
-    rise(c, 152, 160, -3.0);
-    hit(c, 160);
+    rise(c, 152, picture::kCutToRoad.beat, -3.0);
+    hit(c, picture::kCutToRoad.beat);
     // The fade.
-    hit(c, 174);
+    hit(c, picture::kFade.beat);
     return c;
 }
 } // namespace
 
 Score EmberValeScore::score() {
     Score s;
-    s.secondsPerBeat = 0.54417;
-    s.firstBeatSeconds = 0.324;
+    s.secondsPerBeat = ev::sync::kSecondsPerBeat;
+    s.firstBeatSeconds = ev::sync::kFirstDownbeat;
+    s.beatsPerBar = ev::sync::kBeatsPerBar;
     s.swing = 0.12;
     s.lengthSeconds = 108.0;
-    s.fadeStartBeat = 174.0;
+    s.fadeStartBeat = ev::sync::kFade.beat;
     s.fadeEndBeat = 192.0;
     s.patterns = patterns();
     s.sections = {intro(), build(), groove(), breakdown(), vale(), finale(), outro()};

@@ -1,0 +1,26 @@
+// The table of fuzz targets.
+#include "targets/FuzzTargets.h"
+
+#include <cstring>
+
+namespace ev::fuzz {
+
+const std::vector<Target>& targets() {
+    static const std::vector<Target> all = {
+        {"settings", &settingsTarget},
+        {"image", &imageTarget},
+        {"wav", &wavTarget},
+    };
+    return all;
+}
+
+const Target* findTarget(const char* name) {
+    for (const Target& target : targets()) {
+        if (std::strcmp(target.name, name) == 0) {
+            return &target;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace ev::fuzz

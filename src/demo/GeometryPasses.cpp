@@ -1,0 +1,51 @@
+// EmberValeScene's first two passes: the shadow map from the far tube's light and
+// the G-buffer, both drawing the set of the moment (the hall, then the vale).
+#include "demo/EmberValeScene.h"
+
+#include "demo/Sync.h"
+
+using ev::graphics::Model;
+using ev::graphics::ShaderProgram;
+
+namespace {
+// The shadow map is always rendered from this light; the geometry pass takes its
+// light-space matrix from it in the hall and from the other one in the vale.
+constexpr int kShadowLight = 3;
+constexpr int kValeShadowMatrixLight = 1;
+} // namespace
+
+// At exactly the set change the vale is drawn already.
+Model& EmberValeScene::modelAt(double time) const {
+    return time < ev::sync::kSetChange.seconds ? *test2Model : *test3Model;
+}
+
+void EmberValeScene::renderShadowPass(Model& model) {
+    programs.depth->use();
+    setMatrix(programs.depth, "lightSpaceMatrix", areaLights->getLight(kShadowLight)->lightSpaceMatrix());
+    const ev::graphics::ShadowMap& shadowMap = *targets.shadowMap;
+    shadowMap.bind();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glViewport(0, 0, shadowMap.size(), shadowMap.size());
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    model.draw(programs.depth, GL_TRIANGLES);
+    ShaderProgram::unuse();
+    ev::graphics::ShadowMap::unbind();
+}
+
+void EmberValeScene::renderGeometryPass(double time, Model& model) {
+    targets.gBuffer->bind();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    programs.gBuffer->use();
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    const int matrixLight = time < ev::sync::kSetChange.seconds ? kShadowLight : kValeShadowMatrixLight;
+    setMatrix(programs.gBuffer, "lightSpaceMatrix", areaLights->getLight(matrixLight)->lightSpaceMatrix());
+    camera->setUniforms();
+    model.draw(programs.gBuffer, GL_TRIANGLES);
+    ShaderProgram::unuse();
+    ev::graphics::GBuffer::unbind();
+}

@@ -1,0 +1,35 @@
+// The scene's shader programs: a member for each, and one table that gives each
+// its look-up name, its two stage files (under the asset root's shader/ folder)
+// and the uniforms set once after linking. Building and look-up by name both go
+// through the table; the frame's passes use the members.
+#pragma once
+
+#include "graphics/ShaderProgram.h"
+
+#include <memory>
+#include <string>
+
+struct ScenePrograms {
+    using Program = std::shared_ptr<ev::graphics::ShaderProgram>;
+
+    // Builds every program of the table, in its order, from the files under `shaderDir`
+    // (which ends in a slash): stages compiled, program linked, one-time uniforms set.
+    void build(const std::string& shaderDir);
+    // The program for a look-up name ("depth", "gBuffer", "chromatic", ...); null when unknown.
+    Program find(const std::string& name) const;
+
+    Program basic;
+    Program grid;
+    Program tonemap;
+    Program depth;
+    Program debugDepth;
+    Program lut;
+    Program chromaticAberration;
+    Program grain;
+    Program crt;
+    Program gBuffer;
+    Program ssao;
+    Program ssaoBlur;
+    Program lightShape;
+    Program lighting;
+};
