@@ -17,6 +17,7 @@
 #include "graphics/TextureCache.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,10 +43,12 @@ struct Options {
     std::string baseline; // empty: the checkout itself
 };
 
-// One tree's scene, its host, and the laps of its timed frames per scene time.
+// One tree's scene, its host, how long its attach took (s), and the laps of its timed
+// frames per scene time.
 struct Subject {
     std::shared_ptr<EmberValeScene> scene;
     ev::app::SceneHost host;
+    double attachSeconds = 0.0;
     std::map<double, std::vector<PassClock>> frames;
 };
 
@@ -54,9 +57,11 @@ Subject attachFrom(const SceneRig& rig, const fs::path& root) {
     fs::current_path(root);
     // Both trees name their images by the same relative paths; each scene loads its own.
     ev::graphics::TextureCache::instance().clear();
+    const auto start = std::chrono::steady_clock::now();
     std::shared_ptr<EmberValeScene> scene = rig.attach();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     fs::current_path(home);
-    return {scene, rig.host(scene), {}};
+    return {scene, rig.host(scene), seconds, {}};
 }
 
 void timeFrame(Subject& subject, double time) {
@@ -88,7 +93,8 @@ struct PassFigures {
     double base = 0.0, now = 0.0, ratio = 1.0;
 };
 
-PassFigures figuresAt(const Subject& baseline, const Subject& checkout, const std::string& pass, double time) {
+PassFigures figuresAt(const Subject& baseline, const Subject& checkout, const std::string& pass,
+                      double time) {
     const std::vector<PassClock>&b = baseline.frames.at(time), &n = checkout.frames.at(time);
     std::vector<double> base, now, ratios;
     for (std::size_t i = 0; i < std::min(b.size(), n.size()); ++i) {
@@ -101,8 +107,8 @@ PassFigures figuresAt(const Subject& baseline, const Subject& checkout, const st
 
 // Over the scene times in [from, to): the mean medians, and the round ratios weighted
 // by the baseline's time (an estimate of the ratio of the two trees' total times).
-PassFigures figuresOver(const Subject& baseline, const Subject& checkout, const std::string& pass, double from,
-                        double to) {
+PassFigures figuresOver(const Subject& baseline, const Subject& checkout, const std::string& pass,
+                        double from, double to) {
     PassFigures sum{0.0, 0.0, 0.0};
     int count = 0;
     for (double time : SceneRig::kSceneTimes) {
@@ -167,8 +173,12 @@ int runSize(const Options& options) {
         std::fprintf(stderr, "%s holds no assets/ folder\n", baselineRoot.string().c_str());
         return 1;
     }
+    // The baseline attaches first, so whatever a first attach pays once (the shader
+    // cache, the files' first read) is charged to it rather than to the checkout.
     Subject baseline = attachFrom(rig, baselineRoot);
     Subject checkout = attachFrom(rig, fs::current_path());
+    std::printf("attach at %dx%d: baseline %.2f s, checkout %.2f s\n", options.width, options.height,
+                baseline.attachSeconds, checkout.attachSeconds);
     for (double time : SceneRig::kSceneTimes) {
         for (int i = 0; i < kWarmUpFrames; ++i) {
             baseline.host.step(time);
@@ -278,8 +288,9 @@ bool parse(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s [--size W H] [--frames N] [BASELINE]\n"
-                             "  BASELINE: a folder holding an assets/ folder to compare the checkout's with\n",
+        std::fprintf(stderr,
+                     "usage: %s [--size W H] [--frames N] [BASELINE]\n"
+                     "  BASELINE: a folder holding an assets/ folder to compare the checkout's with\n",
                      argv[0]);
         return 2;
     }

@@ -19,7 +19,8 @@ void PassSamples::add(const std::string& pass, double milliseconds) {
 
 double PassSamples::median(const std::string& pass) const {
     const auto found = std::find(names.begin(), names.end(), pass);
-    return found == names.end() ? 0.0 : ev::bench::median(samples[static_cast<std::size_t>(found - names.begin())]);
+    return found == names.end() ? 0.0
+                                : ev::bench::median(samples[static_cast<std::size_t>(found - names.begin())]);
 }
 
 } // namespace ev::bench

@@ -4,9 +4,9 @@
 // The soundtrack goes to SDL's dummy audio driver unless another one is chosen.
 #pragma once
 
-#include "demo/EmberValeScene.h"
 #include "app/SceneHost.h"
 #include "app/Window.h"
+#include "demo/EmberValeScene.h"
 
 #include <memory>
 

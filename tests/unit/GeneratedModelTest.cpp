@@ -181,7 +181,8 @@ TEST_P(GeneratedModel, FacesAreWoundOutward) {
     // Height fields, the road ribbon, and what only the emissive pass draws (culling back
     // faces, never into the shadow map): the far ridges' curtain and the stars, single
     // triangles turned to the sky's centre.
-    const std::vector<std::string> open = {"Ground", "Rock", "Road", "FarRidges", "BrightStars", "FaintStars"};
+    const std::vector<std::string> open = {"Ground",    "Rock",        "Road",
+                                           "FarRidges", "BrightStars", "FaintStars"};
     const std::vector<std::string> inward = {"NightSky"};
     for (unsigned i = 0; i < m.scene->mNumMeshes; ++i) {
         const aiMesh* mesh = m.scene->mMeshes[i];

@@ -177,21 +177,6 @@ void MeshBuilder::innerSphere(const glm::vec3& centre, float radius, int rings, 
     }
 }
 
-void MeshBuilder::disc(const glm::vec3& centre, const glm::vec3& normal, const glm::vec3& a,
-                       const glm::vec3& b, float radius, int sides) {
-    // a x b = normal, so increasing angle runs counter-clockwise seen from the front.
-    uint32_t mid = vertex(centre, normal, planarUv(centre, normal));
-    std::vector<uint32_t> rim;
-    for (int k = 0; k <= sides; ++k) {
-        float t = kTwoPi * static_cast<float>(k % sides) / static_cast<float>(sides);
-        glm::vec3 p = centre + radius * (std::cos(t) * a + std::sin(t) * b);
-        rim.push_back(vertex(p, normal, planarUv(p, normal)));
-    }
-    for (int k = 0; k < sides; ++k) {
-        triangle(mid, rim[k], rim[k + 1]);
-    }
-}
-
 void MeshBuilder::cylinder(const glm::vec3& base, float radius, float height, int sides) {
     std::vector<uint32_t> bottom, top;
     for (int k = 0; k <= sides; ++k) {

@@ -72,8 +72,6 @@ public:
 private:
     // A triangle with its texture projected along the world axis it faces most.
     void axisProjectedTriangle(const std::array<glm::vec3, 3>& p, const std::array<glm::vec3, 3>& n);
-    void disc(const glm::vec3& centre, const glm::vec3& normal, const glm::vec3& a, const glm::vec3& b,
-              float radius, int sides);
 
     GenMesh mesh;
     float tile;
