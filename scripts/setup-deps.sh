@@ -13,6 +13,7 @@ packages=(
     libx11-dev xvfb xauth xdotool x11-utils
     ffmpeg
     libebur128-dev libsndfile1-dev libfftw3-dev
+    libimgui-dev
     slurmctld slurmd slurm-client munge
     gnuplot-nox # the plot of make bench
 )

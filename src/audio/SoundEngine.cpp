@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace ev::audio {
@@ -67,6 +68,29 @@ bool SoundEngine::drop() {
 bool SoundEngine::play2D(const char* path, bool playLooped, bool startPaused, bool track, StreamMode mode,
                          bool enableSoundEffects) {
     (void)track, (void)mode, (void)enableSoundEffects;
+    Voice voice;
+    if (!decode(path, voice)) {
+        return false;
+    }
+    voice.looped = playLooped;
+    voice.paused = startPaused;
+    addVoice(std::move(voice));
+    return true;
+}
+
+SoundId SoundEngine::playTracked(const char* path, bool startPaused) {
+    Voice voice;
+    if (!decode(path, voice)) {
+        return 0;
+    }
+    voice.paused = startPaused;
+    voice.id = ++lastId;
+    const SoundId id = voice.id;
+    addVoice(std::move(voice));
+    return id;
+}
+
+bool SoundEngine::decode(const char* path, Voice& voice) const {
     if (!path) {
         log::warn("Could not play sound: no file given");
         return false;
@@ -78,21 +102,90 @@ bool SoundEngine::play2D(const char* path, bool playLooped, bool startPaused, bo
         return false;
     }
 
-    Voice voice;
     voice.samples = std::move(*samples);
-    voice.looped = playLooped;
-    voice.paused = startPaused;
+    return true;
+}
 
+void SoundEngine::addVoice(Voice voice) {
     SDL_LockAudioDevice(device);
     voices.push_back(std::move(voice));
     SDL_UnlockAudioDevice(device);
     SDL_PauseAudioDevice(device, 0);
-    return true;
+}
+
+SoundEngine::Voice* SoundEngine::findTracked(SoundId sound) {
+    for (Voice& voice : voices) {
+        if (sound != 0 && voice.id == sound) {
+            return &voice;
+        }
+    }
+    return nullptr;
+}
+
+const SoundEngine::Voice* SoundEngine::findTracked(SoundId sound) const {
+    return const_cast<SoundEngine*>(this)->findTracked(sound);
+}
+
+void SoundEngine::setPaused(SoundId sound, bool paused) {
+    SDL_LockAudioDevice(device);
+    if (Voice* voice = findTracked(sound)) {
+        voice->paused = paused;
+    }
+    SDL_UnlockAudioDevice(device);
+}
+
+bool SoundEngine::isPaused(SoundId sound) const {
+    SDL_LockAudioDevice(device);
+    const Voice* voice = findTracked(sound);
+    const bool paused = voice == nullptr || voice->paused;
+    SDL_UnlockAudioDevice(device);
+    return paused;
+}
+
+double SoundEngine::getPlayPosition(SoundId sound) const {
+    SDL_LockAudioDevice(device);
+    const Voice* voice = findTracked(sound);
+    const size_t cursor = voice ? voice->cursor : 0;
+    SDL_UnlockAudioDevice(device);
+    return static_cast<double>(cursor / kChannels) / rate;
+}
+
+void SoundEngine::setPlayPosition(SoundId sound, double seconds) {
+    const double frame = std::max(0.0, std::round(seconds * rate));
+    SDL_LockAudioDevice(device);
+    if (Voice* voice = findTracked(sound)) {
+        const size_t frames = voice->samples.size() / kChannels;
+        voice->cursor = std::min(static_cast<size_t>(frame), frames) * kChannels;
+    }
+    SDL_UnlockAudioDevice(device);
+}
+
+double SoundEngine::getPlayLength(SoundId sound) const {
+    SDL_LockAudioDevice(device);
+    const Voice* voice = findTracked(sound);
+    const size_t samples = voice ? voice->samples.size() : 0;
+    SDL_UnlockAudioDevice(device);
+    return static_cast<double>(samples / kChannels) / rate;
+}
+
+void SoundEngine::setAllSoundsPaused(bool paused) {
+    SDL_LockAudioDevice(device);
+    allPaused = paused;
+    SDL_UnlockAudioDevice(device);
+}
+
+void SoundEngine::stopAllSounds() {
+    SDL_LockAudioDevice(device);
+    voices.clear();
+    SDL_UnlockAudioDevice(device);
 }
 
 int SoundEngine::playingCount() const {
     SDL_LockAudioDevice(device);
-    const int count = static_cast<int>(voices.size());
+    // Tracked sounds stay after their end; they count only while they have something left to play.
+    const int count = static_cast<int>(std::count_if(voices.begin(), voices.end(), [](const Voice& v) {
+        return v.looped || v.cursor < v.samples.size();
+    }));
     SDL_UnlockAudioDevice(device);
     return count;
 }
@@ -106,7 +199,7 @@ void SoundEngine::mixCallback(void* userdata, uint8_t* stream, int length) {
 void SoundEngine::mix(int16_t* out, size_t sampleCount) {
     accumulator.assign(sampleCount, 0); // keeps its capacity: no allocation after the first callback
     for (Voice& voice : voices) {
-        if (voice.paused) {
+        if (voice.paused || allPaused) {
             continue;
         }
         for (size_t i = 0; i < sampleCount && voice.cursor < voice.samples.size(); ++i) {
@@ -120,9 +213,10 @@ void SoundEngine::mix(int16_t* out, size_t sampleCount) {
         out[i] = static_cast<int16_t>(std::clamp<int32_t>(accumulator[i], std::numeric_limits<int16_t>::min(),
                                                           std::numeric_limits<int16_t>::max()));
     }
-    voices.erase(std::remove_if(voices.begin(), voices.end(),
-                                [](const Voice& v) { return !v.looped && v.cursor >= v.samples.size(); }),
-                 voices.end());
+    voices.erase(
+        std::remove_if(voices.begin(), voices.end(),
+                       [](const Voice& v) { return v.id == 0 && !v.looped && v.cursor >= v.samples.size(); }),
+        voices.end());
 }
 
 } // namespace ev::audio

@@ -9,6 +9,7 @@
 #include "demo/LightTimeline.h"
 #include "demo/SceneLights.h"
 #include "demo/SsaoKernel.h"
+#include "graphics/TextureCache.h"
 
 #include <GLFW/glfw3.h>
 #include <glm/gtc/type_ptr.hpp>
@@ -78,12 +79,23 @@ void EmberValeScene::loadTexturesAndModels() {
     lensDirtTexture->load("assets/textures/lensDirt.png");
     lutTexture = std::make_shared<ev::graphics::Texture>();
     lutTexture->load("assets/textures/lut.png");
+    loadModels();
+}
+
+void EmberValeScene::loadModels() {
     for (auto [model, path] : {std::pair{&test2Model, "assets/models/test2.fbx"},
                                std::pair{&test3Model, "assets/models/test3.fbx"},
                                std::pair{&neonSignModel, "assets/models/neonsign.fbx"}}) {
         *model = std::make_shared<ev::graphics::Model>();
         (*model)->loadModel(path, kTextureDir);
     }
+}
+
+void EmberValeScene::reloadModelsAndTextures() {
+    lensDirtTexture->load(lensDirtTexture->getPath());
+    lutTexture->load(lutTexture->getPath());
+    ev::graphics::TextureCache::instance().reloadAll();
+    loadModels();
 }
 
 void EmberValeScene::startCameraPath() {
@@ -246,4 +258,8 @@ const ev::graphics::Framebuffer& EmberValeScene::getTarget(const std::string& na
 
 std::shared_ptr<ev::graphics::ShaderProgram> EmberValeScene::getProgram(const std::string& name) const {
     return programs.find(name);
+}
+
+std::vector<std::shared_ptr<ev::graphics::ShaderProgram>> EmberValeScene::getPrograms() const {
+    return programs.all();
 }

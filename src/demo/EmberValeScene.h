@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class EmberValeScene : public ev::app::LayerBase {
@@ -75,6 +76,13 @@ public:
     const std::shared_ptr<ev::graphics::BloomPostProcess>& getBloom() const { return bloom; }
     // A program by name ("depth", "gBuffer", "chromatic", ...); null for an unknown name.
     std::shared_ptr<ev::graphics::ShaderProgram> getProgram(const std::string& name) const;
+    // Every program of the scene, in the order of the look-up table.
+    std::vector<std::shared_ptr<ev::graphics::ShaderProgram>> getPrograms() const;
+
+    // Reads the models and every texture again from their files (after the asset generator
+    // rewrote them): the lens dirt and lookup images and the texture cache's entries in place,
+    // the models as new objects. The old models' GL names stay, as meshes never delete theirs.
+    void reloadModelsAndTextures();
 
 private:
     using ProgramPtr = ScenePrograms::Program;
@@ -82,6 +90,7 @@ private:
     // Assembly (EmberValeScene.cpp)
     void setUpView(int width, int height);
     void loadTexturesAndModels();
+    void loadModels();
     void startCameraPath();
     void startSoundtrack() const;
     void createSsaoKernel();

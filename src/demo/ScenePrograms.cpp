@@ -155,3 +155,11 @@ ScenePrograms::Program ScenePrograms::find(const std::string& name) const {
     }
     return nullptr;
 }
+
+std::vector<ScenePrograms::Program> ScenePrograms::all() const {
+    std::vector<Program> programs;
+    for (const ProgramSetup& setup : programTable()) {
+        programs.push_back(this->*setup.member);
+    }
+    return programs;
+}

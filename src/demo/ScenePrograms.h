@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 struct ScenePrograms {
     using Program = std::shared_ptr<ev::graphics::ShaderProgram>;
@@ -17,6 +18,8 @@ struct ScenePrograms {
     void build(const std::string& shaderDir);
     // The program for a look-up name ("depth", "gBuffer", "chromatic", ...); null when unknown.
     Program find(const std::string& name) const;
+    // Every program, in the table's order.
+    std::vector<Program> all() const;
 
     Program basic;
     Program grid;

@@ -1,5 +1,6 @@
 // The scene's area lights, their LTC tables and their shapes.
 #include "graphics/AreaLightManager.h"
+#include "graphics/DrawStats.h"
 
 #include "graphics/LtcTables.h"
 #include "graphics/Shader.h"
@@ -157,6 +158,7 @@ void AreaLightManager::drawLights(const std::shared_ptr<PerspectiveCamera>& came
         glUniformMatrix4fv(glGetUniformLocation(id, "modelMatrix"), 1, GL_FALSE, glm::value_ptr(model));
         glUniform3fv(glGetUniformLocation(id, "lightColor"), 1, glm::value_ptr(light->color));
         glDrawArrays(GL_TRIANGLES, 0, 6);
+        DrawStats::count(GL_TRIANGLES, 6);
     }
     glBindVertexArray(0);
     ShaderProgram::unuse();

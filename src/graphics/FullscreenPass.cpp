@@ -1,5 +1,6 @@
 // The quad that every screen-space step draws, and the shared instance of it.
 #include "graphics/FullscreenPass.h"
+#include "graphics/DrawStats.h"
 
 #include "graphics/Shader.h"
 
@@ -111,6 +112,7 @@ void FullscreenPass::render(bool useOwnProgram, bool keepBlend, const Fullscreen
     }
     setColor(params.color);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    DrawStats::count(GL_TRIANGLE_STRIP, 4);
     glBindVertexArray(0);
     if (useOwnProgram) {
         unuse();

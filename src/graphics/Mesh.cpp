@@ -1,5 +1,6 @@
 // One indexed triangle list on the GPU with its transform and material.
 #include "graphics/Mesh.h"
+#include "graphics/DrawStats.h"
 
 #include "graphics/TextureCache.h"
 
@@ -103,6 +104,7 @@ void Mesh::draw(std::shared_ptr<ShaderProgram> program, GLenum mode) {
 
     bindTextures();
     glDrawElements(mode, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+    DrawStats::count(mode, static_cast<GLsizei>(indices.size()));
     glBindVertexArray(0);
     ShaderProgram::unuse();
     unbindTextures();

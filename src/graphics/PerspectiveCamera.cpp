@@ -32,19 +32,21 @@ void PerspectiveCamera::setPerspective(float fieldOfView, float w, float h, floa
 }
 
 void PerspectiveCamera::update(double time) {
-    const glm::vec3 p = positionAnimation->evaluate(time);
-    const glm::vec3 r = rotationAnimation->evaluate(time);
+    setPose(positionAnimation->evaluate(time), rotationAnimation->evaluate(time));
+
+    // Outside the track's keyed window the last projection stays, so a zoom holds its end value.
+    if (hasPerspective && fovTrackActiveAt(time)) {
+        computeProjection(fovAnimation->evaluate(time));
+    }
+}
+
+void PerspectiveCamera::setPose(const glm::vec3& p, const glm::vec3& r) {
     // The camera's world matrix, built like a model matrix without scale, then inverted.
     glm::mat4 world = glm::translate(glm::mat4(1.0f), p);
     world = glm::rotate(world, glm::radians(r.x), glm::vec3(1, 0, 0));
     world = glm::rotate(world, glm::radians(r.y), glm::vec3(0, 1, 0));
     world = glm::rotate(world, glm::radians(r.z), glm::vec3(0, 0, 1));
     view = glm::inverse(world);
-
-    // Outside the track's keyed window the last projection stays, so a zoom holds its end value.
-    if (hasPerspective && fovTrackActiveAt(time)) {
-        computeProjection(fovAnimation->evaluate(time));
-    }
 }
 
 void PerspectiveCamera::resetFieldOfView() {

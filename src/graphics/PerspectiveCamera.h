@@ -7,6 +7,7 @@
 #include "animation/VectorAnimation.h"
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
 
 #include <memory>
 
@@ -20,6 +21,9 @@ public:
     void setPerspective(float fieldOfView, float width, float height, float nearPlane, float farPlane);
     // Time in seconds on the scene clock.
     void update(double time);
+    // Views from a pose given directly (position, Euler angles in degrees about X, Y, Z,
+    // as the tracks hold them), until the next update; the projection stays.
+    void setPose(const glm::vec3& position, const glm::vec3& rotation);
     // The projection at the field-of-view track's default value, as it stands before the
     // track's first key has been reached (a replay of the clock from 0 starts from it).
     void resetFieldOfView();

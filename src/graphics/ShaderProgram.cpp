@@ -6,6 +6,7 @@
 #include "graphics/InfoLog.h"
 #include "graphics/Shader.h"
 
+#include <utility>
 #include <vector>
 
 namespace ev::graphics {
@@ -37,8 +38,10 @@ void ShaderProgram::attachShader(Shader* shader) {
     }
     if (shader->getType() == GL_FRAGMENT_SHADER) {
         fragmentShader = shader;
+        fragmentPath = shader->getPath();
     } else if (shader->getType() == GL_VERTEX_SHADER) {
         vertexShader = shader;
+        vertexPath = shader->getPath();
     }
     // A stage deleted by an earlier failed link has no GL object any more; its old
     // name may have been handed out again, so attaching it could attach another stage.
@@ -87,6 +90,16 @@ std::string ShaderProgram::describeStages() const {
     };
     return pathOf(vertexShader, "(no vertex stage)") + " and " +
            pathOf(fragmentShader, "(no fragment stage)");
+}
+
+void ShaderProgram::swapProgram(ShaderProgram& other) {
+    std::swap(id, other.id);
+    std::swap(ownsId, other.ownsId);
+    std::swap(vertexPath, other.vertexPath);
+    std::swap(fragmentPath, other.fragmentPath);
+    // The stages belong to whoever built each program and may be gone by now.
+    vertexShader = fragmentShader = nullptr;
+    other.vertexShader = other.fragmentShader = nullptr;
 }
 
 void ShaderProgram::use() const {

@@ -19,7 +19,7 @@ public:
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;
 
-    // Remembers the stage by type (it must outlive link) and attaches it.
+    // Remembers the stage by type (it must outlive link) and its file, and attaches it.
     void attachShader(Shader* shader);
     // On failure the info log goes to standard output, followed by one error line
     // naming both stages' files, and the stages are deleted; the object stays
@@ -31,6 +31,14 @@ public:
 
     GLint getUniformLocation(const char* name) const;
     GLuint getId() const { return id; }
+    // The files of the stages attached last (empty when none was attached).
+    const std::string& getVertexPath() const { return vertexPath; }
+    const std::string& getFragmentPath() const { return fragmentPath; }
+
+    // Exchanges the GL programs (and their files) of the two objects, so that a program
+    // rebuilt from edited files takes the place of this one for everybody who holds this
+    // object; `other` then holds, and in time deletes, the old program.
+    void swapProgram(ShaderProgram& other);
 
     // The `const char*` forms allocate nothing: the frame sets its uniforms through them.
     void setInt(const char* name, int value) const;
@@ -55,6 +63,8 @@ private:
     GLuint id;
     Shader* vertexShader = nullptr;
     Shader* fragmentShader = nullptr;
+    std::string vertexPath;
+    std::string fragmentPath;
     bool ownsId = true;
 };
 

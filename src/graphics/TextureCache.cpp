@@ -30,4 +30,10 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& path) {
     return texture;
 }
 
+void TextureCache::reloadAll() {
+    for (auto& [path, texture] : textures) {
+        texture->load(path);
+    }
+}
+
 } // namespace ev::graphics

@@ -24,6 +24,11 @@ public:
     // paths needs.
     void clear() { textures.clear(); }
 
+    // Decodes every cached file again into the texture it already has, so that everybody
+    // holding one sees the new image. Entries are never evicted: their GL names live on,
+    // and the materials that share them need not be rebuilt.
+    void reloadAll();
+
 private:
     TextureCache() = default;
 

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -124,6 +125,66 @@ TEST_F(DiskAudio, ConvertsOtherRatesAndLayoutsToTheDeviceFormat) {
     }
     // Resampled to 44.1 kHz stereo: about twice the frames, on both channels.
     EXPECT_NEAR(static_cast<double>(loud), 11025.0 * 4, 11025.0 * 0.2);
+}
+
+// A tracked sound is silent while paused, plays from where it was moved to, reports its
+// position and length, and stays with the engine after its end so that it can be replayed.
+TEST_F(DiskAudio, TrackedSoundPausesSeeksAndResumes) {
+    const std::vector<int16_t> signal = testSignal(44100);
+    writeWav(dir + "/tone.wav", signal, 44100, 2);
+    SoundEngine* engine = SoundEngine::create();
+    ASSERT_NE(engine, nullptr);
+    const ev::audio::SoundId sound = engine->playTracked((dir + "/tone.wav").c_str(), true);
+    ASSERT_NE(sound, 0u);
+    EXPECT_TRUE(engine->isPaused(sound));
+    EXPECT_DOUBLE_EQ(engine->getPlayLength(sound), 1.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the device runs on in silence
+    EXPECT_DOUBLE_EQ(engine->getPlayPosition(sound), 0.0) << "a paused sound does not move";
+
+    engine->setPlayPosition(sound, 0.25);
+    EXPECT_DOUBLE_EQ(engine->getPlayPosition(sound), 0.25);
+    engine->setPaused(sound, false);
+    EXPECT_FALSE(engine->isPaused(sound));
+    ASSERT_TRUE(waitUntilSilent(*engine, 20));
+    EXPECT_DOUBLE_EQ(engine->getPlayPosition(sound), 1.0) << "played to its end";
+    engine->setPlayPosition(sound, 7.0);
+    EXPECT_DOUBLE_EQ(engine->getPlayPosition(sound), 1.0) << "seeking past the end stops at it";
+    engine->setPlayPosition(sound, 0.0);
+    EXPECT_EQ(engine->playingCount(), 1) << "a tracked sound can be played again after its end";
+    engine->setPaused(sound, true);
+    EXPECT_TRUE(engine->drop());
+
+    const std::vector<int16_t> device = readRaw(output);
+    size_t start = 0;
+    while (start < device.size() && device[start] == 0) {
+        ++start;
+    }
+    const auto from = signal.begin() + 11025 * 2; // 0.25 s in
+    ASSERT_LE(start + static_cast<size_t>(signal.end() - from), device.size());
+    EXPECT_TRUE(std::equal(from, signal.end(), device.begin() + static_cast<long>(start)))
+        << "the device hears the sound from the seek on, after silence while it was paused";
+}
+
+TEST_F(DiskAudio, EngineWidePauseSilencesEverythingAndStopEndsIt) {
+    const std::vector<int16_t> signal = testSignal(4410);
+    writeWav(dir + "/tone.wav", signal, 44100, 2);
+    SoundEngine* engine = SoundEngine::create();
+    ASSERT_NE(engine, nullptr);
+    engine->setAllSoundsPaused(true);
+    EXPECT_TRUE(engine->play2D((dir + "/tone.wav").c_str()));
+    const ev::audio::SoundId tracked = engine->playTracked((dir + "/tone.wav").c_str(), false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(engine->playingCount(), 2) << "nothing moves while the engine is paused";
+    EXPECT_DOUBLE_EQ(engine->getPlayPosition(tracked), 0.0);
+    engine->stopAllSounds();
+    EXPECT_EQ(engine->playingCount(), 0);
+    EXPECT_TRUE(engine->isPaused(tracked)) << "a stopped sound is gone";
+    engine->setAllSoundsPaused(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(engine->drop());
+    const std::vector<int16_t> device = readRaw(output);
+    EXPECT_TRUE(std::all_of(device.begin(), device.end(), [](int16_t s) { return s == 0; }))
+        << "no sample of either sound reached the device";
 }
 
 TEST_F(DiskAudio, UnreadableFilesAreReportedAndPlayNothing) {

@@ -1,0 +1,67 @@
+// What the studio's interface adds to a frame: the studio's own frame at 1280×720,
+// paused at 45 s, with and without its interface (the panels, the timeline strip and
+// the per-pass timing), batches of each taken in turn so that both see the same
+// machine. The interface should add at most 5 %.
+// Run from the repository root, with a display (Xvfb will do):
+//   bench_studio [batches] [frames per batch]
+#include "Statistics.h"
+
+#include "Studio.h"
+
+#include <GL/glew.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr double kBudget = 1.05;
+
+// Milliseconds per frame over `frames` frames, the GL finished before and after.
+double batch(ev::studio::Studio& studio, bool withInterface, int frames) {
+    glFinish();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+        studio.frame(withInterface);
+    }
+    glFinish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+           frames;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int batches = argc > 1 ? std::atoi(argv[1]) : 8;
+    const int frames = argc > 2 ? std::atoi(argv[2]) : 4;
+    ev::studio::StudioOptions options;
+    options.width = 1280;
+    options.height = 720;
+    options.at = 45.0;
+    options.paused = true;
+    ev::studio::Studio studio(options);
+    std::string error;
+    if (!studio.start(error)) {
+        std::fprintf(stderr, "bench_studio: %s\n", error.c_str());
+        return EXIT_FAILURE;
+    }
+    batch(studio, true, 2); // first frames: shaders and caches warm up
+    batch(studio, false, 2);
+    std::vector<double> without, with;
+    for (int b = 0; b < batches; ++b) {
+        without.push_back(batch(studio, false, frames));
+        with.push_back(batch(studio, true, frames));
+    }
+    const double bare = ev::bench::median(without);
+    const double full = ev::bench::median(with);
+    const double ratio = full / bare;
+    std::printf("studio frame at 1280x720, 45 s, paused (%d batches of %d frames, medians)\n", batches,
+                frames);
+    std::printf("  %-22s %9.2f ms\n", "scene only", bare);
+    std::printf("  %-22s %9.2f ms\n", "with the interface", full);
+    std::printf("  %-22s %9.3f  (budget %.2f: %s)\n", "ratio", ratio, kBudget,
+                ratio <= kBudget ? "met" : "NOT met");
+    return ratio <= kBudget ? EXIT_SUCCESS : EXIT_FAILURE;
+}

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Takes docs/studio.png: the studio at 1280x720 on a private Xvfb, paused at 45 s, photographed
+# by itself (Ctrl+F12 writes the window with its interface). Run from anywhere after make build.
+# Usage: scripts/studio-screenshot.sh [BUILD_DIR] [SECONDS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build}"
+at="${2:-45}"
+shot="out/shots/$(printf '%.3f' "$at")-studio.png"
+rm -f "$shot"
+
+xvfb-run -a -s "-screen 0 1280x720x24 -noreset" bash -s "$build" "$at" "$shot" <<'SCRIPT'
+set -euo pipefail
+build="$1" at="$2" shot="$3"
+SDL_AUDIODRIVER=dummy "$build/ember_vale_studio" --size 1280x720 --at "$at" --paused &
+studio=$!
+trap 'kill "$studio" 2>/dev/null || true' EXIT
+window=""
+for _ in $(seq 1 600); do # the first frame can take minutes on a loaded software renderer
+    window=$(xdotool search --name '^Ember Vale Studio \| t = ' 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    sleep 0.5
+done
+[ -n "$window" ] || { echo "the studio did not come up" >&2; exit 1; }
+sleep 2 # a few frames, so that the cost panel has numbers
+xdotool key --window "$window" ctrl+F12
+for _ in $(seq 1 600); do
+    [ -f "$shot" ] && break
+    sleep 0.5
+done
+[ -f "$shot" ] || { echo "no screenshot came" >&2; exit 1; }
+SCRIPT
+
+mkdir -p docs
+cp "$shot" docs/studio.png
+echo "docs/studio.png written from $shot"

@@ -1,0 +1,57 @@
+// Times the passes of a frame through the scene's pass observer. On a software
+// renderer the GL runs on the CPU and its timer queries under-report, so each pass is
+// bracketed with glFinish and a steady clock; elsewhere GL_TIMESTAMP queries are read
+// back a few frames later, without stalling the pipeline.
+#pragma once
+
+#include <GL/glew.h>
+
+#include <array>
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ev::studio {
+
+class PassTimer {
+public:
+    using Times = std::vector<std::pair<std::string, double>>; // pass name, milliseconds
+
+    // Asks the current context which renderer it is and picks the method.
+    PassTimer();
+    ~PassTimer();
+    PassTimer(const PassTimer&) = delete;
+    PassTimer& operator=(const PassTimer&) = delete;
+
+    // Says which method is used, for the screen.
+    const char* method() const {
+        return useFinish ? "glFinish around each pass (software renderer)" : "GL timer queries";
+    }
+    static bool isSoftwareRenderer();
+
+    void beginFrame();
+    void passDone(const char* pass);
+    void endFrame();
+    // The passes of the last frame whose times are known.
+    const Times& lastFrame() const { return last; }
+
+private:
+    static constexpr int kFramesInFlight = 3;
+    static constexpr int kMaxMarks = 24;
+    struct Pending {
+        std::array<GLuint, kMaxMarks> queries{};
+        std::vector<std::string> names;
+        bool issued = false;
+    };
+    void collect(Pending& frame);
+
+    bool useFinish;
+    std::chrono::steady_clock::time_point mark;
+    Times current;
+    Times last;
+    std::array<Pending, kFramesInFlight> pending;
+    int slot = 0;
+};
+
+} // namespace ev::studio

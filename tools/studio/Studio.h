@@ -1,0 +1,108 @@
+// Ember Vale Studio: the demo's scene in a normal window, driven on the capture's
+// fixed steps by a transport (so that its frame at t is the capture's frame at t),
+// with the soundtrack following, shader and settings hot reload, a model and
+// texture reload, buffer views with a pixel probe, per-pass costs, a free camera and
+// screenshots, all under a Dear ImGui interface.
+#pragma once
+
+#include "BufferInspector.h"
+#include "CostPanel.h"
+#include "FileWatcher.h"
+#include "FlyCamera.h"
+#include "PassTimer.h"
+#include "ShaderReloader.h"
+#include "SoundFollower.h"
+#include "StudioOptions.h"
+#include "TimelineMarks.h"
+#include "TimelineStrip.h"
+#include "Transport.h"
+#include "Waveform.h"
+
+#include <memory>
+#include <string>
+
+struct GLFWwindow;
+class EmberValeScene;
+namespace ev::app {
+class SceneHost;
+class Window;
+} // namespace ev::app
+
+namespace ev::studio {
+
+class Studio {
+public:
+    explicit Studio(const StudioOptions& options);
+    ~Studio();
+    Studio(const Studio&) = delete;
+    Studio& operator=(const Studio&) = delete;
+
+    // Window, context, interface and scene; false with `error` set when there is nothing to show.
+    bool start(std::string& error);
+    // Frames until the window is closed.
+    void run();
+    // One frame; without the interface only the scene is stepped, drawn and shown
+    // (benchmarks compare the two).
+    void frame(bool withInterface = true);
+
+    const Transport& getTransport() const { return *transport; }
+    Transport& getTransport() { return *transport; }
+
+private:
+    bool enterAssetFolder(std::string& error);
+    void startInterface();
+    void attachScene();
+    void startTools();
+
+    static Studio& of(GLFWwindow* window);
+    static void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods);
+    static void scrollCallback(GLFWwindow* window, double x, double y);
+    static void framebufferSizeCallback(GLFWwindow* window, int width, int height);
+    void onKey(int key, int action, int mods);
+    void onTransportKey(int key, int mods);
+
+    void renderScene();
+    void pollFiles(double wall);
+    void reloadSettings();
+    void reloadModelsAndTextures();
+    void toggleFlyCamera();
+    void moveFlyCamera(double seconds);
+    void copyPose();
+    void takeScreenshot(bool withInterface);
+    void drawInterface();
+    void drawErrorPanel();
+    void drawViewPanel();
+    void updateTitle();
+    double stepTime() const;
+    int letterbox() const;
+
+    StudioOptions options;
+    std::string shotFolder;
+    std::shared_ptr<app::Window> window;
+    std::shared_ptr<EmberValeScene> scene;
+    std::unique_ptr<app::SceneHost> host;
+    std::unique_ptr<TimelineMarks> marks;
+    std::unique_ptr<Transport> transport;
+    std::unique_ptr<SoundFollower> sound;
+    Waveform waveform;
+    std::unique_ptr<TimelineStrip> strip;
+    std::unique_ptr<ShaderReloader> reloader;
+    FileWatcher watcher;
+    std::unique_ptr<BufferInspector> inspector;
+    std::unique_ptr<PassTimer> timer;
+    CostPanel cost;
+    FlyCamera fly;
+    bool flying = false;
+    bool wasFlying = false;
+    bool shotRequested = false;
+    bool interfaceShotRequested = false;
+    bool interfaceStarted = false;
+    bool soundOpened = false;
+    bool timing = false;
+    double lastWall = 0.0;
+    double lastPoll = 0.0;
+    double lastCursorX = 0.0;
+    double lastCursorY = 0.0;
+};
+
+} // namespace ev::studio

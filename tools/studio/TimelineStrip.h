@@ -1,0 +1,28 @@
+// The timeline along the bottom of the window: the soundtrack's waveform, the beat
+// grid with its bars, the camera's cuts, the set change, the sections and the loop
+// region, with the play head; a click or a drag seeks. Above it the transport's
+// buttons, the time, the loop and the speed.
+#pragma once
+
+namespace ev::studio {
+
+class TimelineMarks;
+class Transport;
+class Waveform;
+
+class TimelineStrip {
+public:
+    static constexpr float kHeight = 118.0f;
+
+    TimelineStrip(const TimelineMarks& marks, const Waveform& waveform);
+    void draw(Transport& transport, int windowWidth, int windowHeight);
+
+private:
+    void drawControls(Transport& transport);
+    void drawStrip(Transport& transport);
+
+    const TimelineMarks& marks;
+    const Waveform& waveform;
+};
+
+} // namespace ev::studio
