@@ -22,13 +22,22 @@ for _ in $(seq 1 600); do # the first frame can take minutes on a loaded softwar
     sleep 0.5
 done
 [ -n "$window" ] || { echo "the studio did not come up" >&2; exit 1; }
-sleep 2 # a few frames, so that the cost panel has numbers
-xdotool key --window "$window" ctrl+F12
-for _ in $(seq 1 600); do
-    [ -f "$shot" ] && break
-    sleep 0.5
+# Presses a key and waits (up to five minutes) for the file the studio writes for it.
+shoot() {
+    rm -f "$2"
+    xdotool key --window "$window" "$1"
+    for _ in $(seq 1 600); do
+        [ -f "$2" ] && return 0
+        sleep 0.5
+    done
+    echo "no $2 came" >&2
+    exit 1
+}
+# A few frames first (one plain shot each), so that the cost panel has numbers to show.
+for _ in $(seq 1 6); do
+    shoot F12 "${shot%-studio.png}.png"
 done
-[ -f "$shot" ] || { echo "no screenshot came" >&2; exit 1; }
+shoot ctrl+F12 "$shot"
 SCRIPT
 
 mkdir -p docs

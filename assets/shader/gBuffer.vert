@@ -23,6 +23,9 @@ out VertexData {
     vec3 bitangent;
 } vs;
 
+// The depth pre-draw (gBufferDepth.vert) must land on exactly these depths.
+invariant gl_Position;
+
 void main() {
     vec4 world = model * vec4(aPosition, 1.0);
     vec4 viewPos = view * world;

@@ -34,6 +34,7 @@ std::string meshVertex(const std::string& model) {
            "layout(location = 5) uniform mat4 " + model + ";\n" +
            "layout(location = 6) uniform mat4 projection;\n"
            "layout(location = 7) uniform mat4 view;\n"
+           "invariant gl_Position;\n"
            "void main() { gl_Position = projection * view * " +
            model + " * vec4(aPosition, 1.0); }\n";
 }
@@ -78,6 +79,8 @@ const std::map<std::string, std::string>& standIns() {
                                                  {"vec4", "0.0, 0.0, 1.0, 1.0"},
                                                  {"vec4", "0.0, 0.0, -1.0, 1.0"}})},
         {"gBuffer.vert", meshVertex("model")},
+        {"gBufferDepth.frag", constantFragment(true, {})},
+        {"gBufferDepth.vert", meshVertex("model")},
         {"grain.frag", constantFragment(false, {colour})},
         {"grid.frag", constantFragment(true, {colour})},
         {"grid.vert", meshVertex("model")},

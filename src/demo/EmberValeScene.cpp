@@ -178,8 +178,6 @@ void EmberValeScene::onRender(double time) {
     passDone("bloom");
     renderToneMapping();
     passDone("tonemap");
-    renderChromaticAberration();
-    passDone("chromatic");
     renderGrain(time);
     passDone("grain");
     renderOutput();

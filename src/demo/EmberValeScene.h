@@ -99,6 +99,7 @@ private:
     ev::graphics::Model& modelAt(double time) const;
     void renderShadowPass(ev::graphics::Model& model);
     void renderGeometryPass(double time, ev::graphics::Model& model);
+    void drawDepthFirst(ev::graphics::Model& model);
     // Ambient occlusion (SsaoPasses.cpp)
     void renderSsaoPass();
     void renderSsaoBlurPass();
@@ -109,7 +110,6 @@ private:
     // Bloom, tone mapping, chromatic aberration, grain and the output (PostChain.cpp)
     void renderBloom();
     void renderToneMapping();
-    void renderChromaticAberration();
     void renderGrain(double time);
     void renderOutput();
 

@@ -45,7 +45,24 @@ void EmberValeScene::renderGeometryPass(double time, Model& model) {
     const int matrixLight = time < ev::sync::kSetChange.seconds ? kShadowLight : kValeShadowMatrixLight;
     setMatrix(programs.gBuffer, "lightSpaceMatrix", areaLights->getLight(matrixLight)->lightSpaceMatrix());
     camera->setUniforms();
+    drawDepthFirst(model);
     model.draw(programs.gBuffer, GL_TRIANGLES);
+    glDepthFunc(GL_LESS);
     ShaderProgram::unuse();
     ev::graphics::GBuffer::unbind();
+}
+
+// The set's surfaces overlap on screen, and the G-buffer's shading (three texture reads,
+// six wide targets) is the costly part of the pass. A depth-only draw first leaves the
+// nearest depth in every pixel; the real draw then passes the depth test only where it
+// matches, so the rasteriser (which tests depth before shading a fragment that neither
+// discards nor writes depth) shades each visible pixel once. The outputs are those of the
+// plain draw: both programs compute the same invariant positions.
+void EmberValeScene::drawDepthFirst(Model& model) {
+    programs.gBufferDepth->use();
+    camera->setUniforms();
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    model.draw(programs.gBufferDepth, GL_TRIANGLES);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
 }

@@ -31,6 +31,7 @@ struct ScenePrograms {
     Program grain;
     Program crt;
     Program gBuffer;
+    Program gBufferDepth;
     Program ssao;
     Program ssaoBlur;
     Program lightShape;

@@ -317,6 +317,7 @@ TEST_F(StudioProgram, ShaderSettingsAndTextureEditsApplyWhileItRuns) {
         },
         kPatience))
         << "the error panel stays after the fix";
+    EXPECT_EQ(screenshot("45.000").rgb, before.rgb) << "the fixed tone mapping draws the frame as before";
 
     std::string settings = ev::test::readFile(root + "/assets/settings.ini");
     settings = std::regex_replace(settings, std::regex("exposure = [0-9.]+"), "exposure = 10.0");

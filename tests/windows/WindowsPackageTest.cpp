@@ -176,6 +176,18 @@ protected:
         }
         ASSERT_EQ(soundWarnings.size(), 1u) << out;
         EXPECT_THAT(soundWarnings.front(), testing::MatchesRegex("No audio.*: running without sound"));
+        // Wine hands the package Mesa's software rasteriser: the notice says so with advice a
+        // Windows user can follow (the package has no build tree and no capture tool).
+        std::vector<std::string> softwareNotices;
+        for (const std::string& warning : linesOfLevel(out, "WARN")) {
+            if (warning.rfind("Software renderer (", 0) == 0) {
+                softwareNotices.push_back(warning);
+            }
+        }
+        ASSERT_EQ(softwareNotices.size(), 1u) << out;
+        EXPECT_THAT(softwareNotices.front(), testing::HasSubstr("OpenGL 4.5 driver"));
+        EXPECT_THAT(softwareNotices.front(), testing::Not(testing::HasSubstr("make run")));
+        EXPECT_THAT(softwareNotices.front(), testing::Not(testing::HasSubstr("build/")));
 
         const std::string errors = demo->standardError();
         EXPECT_THAT(errors, testing::Not(testing::HasSubstr("Mesa: User error")));

@@ -20,6 +20,7 @@ ImU32 passColour(size_t index) {
 void CostPanel::addFrame(double milliseconds, std::uint64_t drawCalls, std::uint64_t triangles) {
     frameTimes[static_cast<size_t>(next)] = static_cast<float>(milliseconds);
     next = (next + 1) % kHistory;
+    recorded = std::min(recorded + 1, kHistory);
     calls = drawCalls;
     triangleCount = triangles;
 }
@@ -31,7 +32,8 @@ void CostPanel::draw(const PassTimer& timer) {
         ImGui::TextWrapped("timing: %s", timer.method());
         drawPassBar(timer.lastFrame());
         const float latest = frameTimes[static_cast<size_t>((next + kHistory - 1) % kHistory)];
-        ImGui::PlotLines("frame ms", frameTimes.data(), kHistory, next, nullptr, 0.0f,
+        const int offset = recorded < kHistory ? 0 : next; // the oldest frame first
+        ImGui::PlotLines("frame ms", frameTimes.data(), recorded, offset, nullptr, 0.0f,
                          std::max(1.0f, *std::max_element(frameTimes.begin(), frameTimes.end())),
                          ImVec2(0, 60));
         ImGui::Text("frame %.1f ms, %llu draw calls, %llu triangles", latest,

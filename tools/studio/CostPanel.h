@@ -23,6 +23,7 @@ private:
 
     std::array<float, kHistory> frameTimes{};
     int next = 0;
+    int recorded = 0; // until the history is full, only these are plotted
     std::uint64_t calls = 0;
     std::uint64_t triangleCount = 0;
 };
