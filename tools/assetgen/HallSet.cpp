@@ -86,10 +86,11 @@ void HallSet::hangers(MeshBuilder& steel) {
 }
 
 GenScene HallSet::build() {
-    // Materials in the order the geometry pass draws them, nearest first: whatever stands
-    // in front of the room's walls, ceiling and floor covers them before they are drawn,
-    // so their hidden parts are never shaded. The shell is a material of its own for that
-    // alone; it looks like the concrete of the colonnades.
+    // Materials in the order the passes draw them, nearest first: whatever stands in front
+    // of the room's walls, ceiling and floor is drawn before them, so the depth test turns
+    // their hidden parts away early in every pass, with or without a depth-only draw ahead.
+    // The shell is a material of its own for that alone; it looks like the colonnades'
+    // concrete.
     GenScene scene;
     unsigned puddleMat = scene.addMaterial({"Puddles", glm::vec3(1.8f), "Water", 256.0f});
     unsigned steelMat = scene.addMaterial({"Steel", glm::vec3(1.0f), "DarkMetal", 48.0f});

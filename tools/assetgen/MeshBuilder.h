@@ -53,7 +53,7 @@ public:
     // Grid of quads over [x0,x1] x [z0,z1] with heights from `height`; smooth normals
     // from central differences; faces up. `keep` selects the cells that are emitted.
     // Cells come row by row from the (x1, z1) corner back to (x0, z0): nearest first for
-    // a camera that looks towards -x and -z, so that hidden ground is not shaded.
+    // a camera that looks towards -x and -z, so that the depth test rejects hidden ground early.
     void heightField(float x0, float z0, float x1, float z1, int cellsX, int cellsZ,
                      const std::function<float(float, float)>& height,
                      const std::function<bool(int, int)>& keep = nullptr,

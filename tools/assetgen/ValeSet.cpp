@@ -307,8 +307,8 @@ void ValeSet::boulders(MeshBuilder& rock) const {
 }
 
 GenScene ValeSet::build() const {
-    // Materials in the order the geometry pass draws them, nearest first: what stands on
-    // the ground covers it before it is drawn, so its hidden parts are never shaded.
+    // Materials in the order the passes draw them, nearest first: what stands on the ground
+    // is drawn before it, so the depth test turns the ground's hidden parts away early.
     GenScene scene;
     unsigned steelMat = scene.addMaterial({"Steel", glm::vec3(1.0f), "DarkMetal", 48.0f});
     unsigned kerbMat = scene.addMaterial({"Kerb", glm::vec3(0.8f), "ConcretePanel", 24.0f});
