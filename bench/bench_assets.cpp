@@ -14,8 +14,6 @@
 #include "SceneRig.h"
 #include "Statistics.h"
 
-#include "graphics/TextureCache.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -52,15 +50,10 @@ struct Subject {
     std::map<double, std::vector<PassClock>> frames;
 };
 
-Subject attachFrom(const SceneRig& rig, const fs::path& root) {
-    const fs::path home = fs::current_path();
-    fs::current_path(root);
-    // Both trees name their images by the same relative paths; each scene loads its own.
-    ev::graphics::TextureCache::instance().clear();
+Subject attachFrom(const SceneRig& rig, const ev::app::AssetRoot& assets) {
     const auto start = std::chrono::steady_clock::now();
-    std::shared_ptr<EmberValeScene> scene = rig.attach();
+    std::shared_ptr<EmberValeScene> scene = rig.attach(assets);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    fs::current_path(home);
     return {scene, rig.host(scene), seconds, {}};
 }
 
@@ -168,15 +161,17 @@ int runSize(const Options& options) {
         std::fprintf(stderr, "no OpenGL 4.5 context (is a display available?)\n");
         return 1;
     }
-    const fs::path baselineRoot = options.baseline.empty() ? fs::current_path() : fs::path(options.baseline);
+    const fs::path baselineRoot = options.baseline.empty() ? fs::path(".") : fs::path(options.baseline);
     if (!fs::is_directory(baselineRoot / "assets")) {
         std::fprintf(stderr, "%s holds no assets/ folder\n", baselineRoot.string().c_str());
         return 1;
     }
     // The baseline attaches first, so whatever a first attach pays once (the shader
     // cache, the files' first read) is charged to it rather than to the checkout.
-    Subject baseline = attachFrom(rig, baselineRoot);
-    Subject checkout = attachFrom(rig, fs::current_path());
+    // Files under different paths are different entries of the texture cache, so each
+    // tree's scene gets its own images.
+    Subject baseline = attachFrom(rig, ev::app::AssetRoot((baselineRoot / "assets").string()));
+    Subject checkout = attachFrom(rig, ev::app::AssetRoot());
     std::printf("attach at %dx%d: baseline %.2f s, checkout %.2f s\n", options.width, options.height,
                 baseline.attachSeconds, checkout.attachSeconds);
     for (double time : SceneRig::kSceneTimes) {

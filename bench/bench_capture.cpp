@@ -5,6 +5,9 @@
 // Run from the repository root under a display: build/bench_capture [seconds-per-segment]
 #if defined(__linux__)
 
+#include "common/ChildProcess.h"
+#include "common/Files.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -26,16 +29,12 @@ struct Result {
     double outside = 0.0, readBack = 0.0, writerWait = 0.0, finish = 0.0, setUp = 0.0;
 };
 
-std::string run(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-            output.append(buffer, n);
-        }
-        pclose(pipe);
-    }
-    return output;
+// The last line the capture writes to standard error: its summary.
+std::string summaryOf(const std::vector<std::string>& argv) {
+    ev::tools::ChildProcess capture(argv);
+    capture.wait(3600.0);
+    const std::vector<std::string> lines = ev::tools::splitLines(capture.standardError());
+    return lines.empty() ? std::string() : lines.back();
 }
 
 // Reads the capture's summary line.
@@ -61,11 +60,10 @@ Result parse(const std::string& text) {
 // One segment [from, from + length) into a throw-away video.
 Result segment(const std::string& tool, const std::string& size, double from, double length,
                const std::string& video) {
-    char range[96];
-    std::snprintf(range, sizeof range, "--from %.3f --to %.3f", from, from + length);
-    const std::string command =
-        tool + " --size " + size + " " + range + " --out " + video + " 2>&1 >/dev/null | tail -n 1";
-    return parse(run(command));
+    char start[32], end[32];
+    std::snprintf(start, sizeof start, "%.3f", from);
+    std::snprintf(end, sizeof end, "%.3f", from + length);
+    return parse(summaryOf({tool, "--size", size, "--from", start, "--to", end, "--out", video}));
 }
 
 } // namespace

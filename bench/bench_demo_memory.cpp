@@ -4,15 +4,14 @@
 // that stays). Run from the repository root under a display: build/bench_demo_memory
 #if defined(__linux__)
 
+#include "common/ChildProcess.h"
+
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -31,48 +30,27 @@ long residentKilobytes(pid_t pid) {
     return -1;
 }
 
-bool contains(const std::string& path, const std::string& text) {
-    std::ifstream in(path);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str().find(text) != std::string::npos;
-}
-
 } // namespace
 
 int main(int, char** argv) {
     const std::filesystem::path self = std::filesystem::absolute(argv[0]).parent_path();
     const std::string demo = (self / "ember_vale").string();
-    const std::string log =
-        (std::filesystem::temp_directory_path() / ("bench_demo_memory_" + std::to_string(getpid()) + ".log"))
-            .string();
     if (access(demo.c_str(), X_OK) != 0) {
         std::fprintf(stderr, "%s is not built\n", demo.c_str());
         return 1;
     }
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!std::freopen(log.c_str(), "w", stdout)) {
-            _exit(127);
-        }
-        execl(demo.c_str(), demo.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    ev::tools::ChildProcess running({demo});
 
     // The scene's clock starts when the frame loop does.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-    while (!contains(log, "Running Application!") && std::chrono::steady_clock::now() < deadline &&
-           waitpid(pid, nullptr, WNOHANG) == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    running.waitForOutput("Running Application!", 180.0);
     const auto start = std::chrono::steady_clock::now();
     std::printf("resident memory of the running demo (VmRSS)\n%8s %10s\n", "time (s)", "RSS (MB)");
     long at10 = -1, at90 = -1;
     for (int t = 10; t <= kLastSample; t += 10) {
         std::this_thread::sleep_until(start + std::chrono::seconds(t));
-        const long kb = residentKilobytes(pid);
-        if (kb < 0) {
+        const long kb = residentKilobytes(running.pid());
+        if (kb < 0 || !running.running()) {
             std::printf("the demo ended before %d s\n", t);
             break;
         }
@@ -83,9 +61,8 @@ int main(int, char** argv) {
     }
     // SDL's audio start-up turns SIGTERM and SIGINT into quit events that the demo never
     // reads, so only SIGKILL ends it from outside.
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    std::filesystem::remove(log);
+    running.kill(9);
+    running.wait(30.0);
     if (at10 < 0 || at90 < 0) {
         return 1;
     }

@@ -28,7 +28,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -269,8 +268,7 @@ int runSize(int width, int height, int frames) {
         return 1;
     }
     ev::bench::GlErrorCounter errors;
-    const std::filesystem::path home = std::filesystem::current_path();
-    ev::bench::FloorAssets floorAssets(home / "assets");
+    ev::bench::FloorAssets floorAssets{ev::app::AssetRoot()};
     if (!floorAssets.ok()) {
         std::fprintf(stderr, "floor assets: %s\n", floorAssets.error().c_str());
         return 1;
@@ -283,9 +281,7 @@ int runSize(int width, int height, int frames) {
     std::printf("attach (settings, targets, programs, textures, models, lights) at %dx%d: %.2f s\n", width,
                 height, attachSeconds);
     std::printf("@attach %.4f\n", attachSeconds);
-    std::filesystem::current_path(floorAssets.root());
-    std::shared_ptr<EmberValeScene> floor = rig.attach();
-    std::filesystem::current_path(home);
+    std::shared_ptr<EmberValeScene> floor = rig.attach(floorAssets.assets());
     ev::app::SceneHost realHost = rig.host(real), floorHost = rig.host(floor);
 
     SizeResult result;

@@ -107,46 +107,37 @@ std::string FloorAssets::standIn(const std::string& fileName) {
     return found == standIns().end() ? std::string() : found->second;
 }
 
-FloorAssets::FloorAssets(const fs::path& realAssets) {
+FloorAssets::FloorAssets(const app::AssetRoot& realAssets) {
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    root_ = fs::temp_directory_path() / ("ember-vale-floor-" + std::to_string(stamp));
+    shaders_ = fs::temp_directory_path() / ("ember-vale-floor-shaders-" + std::to_string(stamp));
+    assets_ = realAssets.withFolder("shader", shaders_.string());
     std::error_code failed;
-    fs::create_directories(root_ / "assets" / "shader", failed);
+    fs::create_directories(shaders_, failed);
     if (failed) {
-        error_ = "cannot create " + (root_ / "assets" / "shader").string() + ": " + failed.message();
+        error_ = "cannot create " + shaders_.string() + ": " + failed.message();
         return;
     }
-    populate(fs::absolute(realAssets));
+    populate(realAssets.path("shader"));
 }
 
 FloorAssets::~FloorAssets() {
     std::error_code ignored;
-    fs::remove_all(root_, ignored);
+    fs::remove_all(shaders_, ignored);
 }
 
-void FloorAssets::populate(const fs::path& realAssets) {
+void FloorAssets::populate(const fs::path& realShaders) {
     std::error_code failed;
-    for (const fs::directory_entry& entry : fs::directory_iterator(realAssets, failed)) {
-        const std::string name = entry.path().filename().string();
-        if (name != "shader") {
-            fs::create_symlink(entry.path(), root_ / "assets" / name, failed);
-        }
-        if (failed) {
-            error_ = "cannot link " + entry.path().string() + ": " + failed.message();
-            return;
-        }
-    }
-    for (const fs::directory_entry& entry : fs::directory_iterator(realAssets / "shader", failed)) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(realShaders, failed)) {
         const std::string name = entry.path().filename().string();
         const std::string source = standIn(name);
         if (source.empty()) {
             error_ = "no trivial stand-in for shader " + name;
             return;
         }
-        std::ofstream(root_ / "assets" / "shader" / name) << source;
+        std::ofstream(shaders_ / name) << source;
     }
     if (failed) {
-        error_ = "cannot list " + realAssets.string() + ": " + failed.message();
+        error_ = "cannot list " + realShaders.string() + ": " + failed.message();
     }
 }
 

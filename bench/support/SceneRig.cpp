@@ -24,8 +24,8 @@ SceneRig::SceneRig(int width, int height) {
     window = std::make_shared<app::Window>(width, height, "Ember Vale bench", hiddenWindow());
 }
 
-std::shared_ptr<EmberValeScene> SceneRig::attach() const {
-    auto scene = std::make_shared<EmberValeScene>();
+std::shared_ptr<EmberValeScene> SceneRig::attach(const app::AssetRoot& assets) const {
+    auto scene = std::make_shared<EmberValeScene>(assets);
     scene->onAttach(window);
     return scene;
 }

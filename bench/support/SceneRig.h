@@ -1,6 +1,6 @@
 // The demo scene in a hidden window of a chosen size, for benchmarks: one GL
-// context, any number of scenes attached to it (each loads its assets from the
-// working directory at attach), each driven by a scene host at chosen scene times.
+// context, any number of scenes attached to it (each loads from its own asset
+// root), each driven by a scene host at chosen scene times.
 // The soundtrack goes to SDL's dummy audio driver unless another one is chosen.
 #pragma once
 
@@ -23,8 +23,8 @@ public:
     bool ok() const { return window->hasContext(); }
     const std::shared_ptr<app::Window>& getWindow() const { return window; }
 
-    // A new scene, attached to the window.
-    std::shared_ptr<EmberValeScene> attach() const;
+    // A new scene reading `assets`, attached to the window.
+    std::shared_ptr<EmberValeScene> attach(const app::AssetRoot& assets = app::AssetRoot()) const;
     // A host for `scene` on the window's manual clock: host.step(t) pins the window's
     // time to t, then updates and renders the scene at t.
     app::SceneHost host(std::shared_ptr<EmberValeScene> scene) const;

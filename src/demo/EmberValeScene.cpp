@@ -20,10 +20,6 @@
 
 namespace {
 
-constexpr const char* kShaderDir = "assets/shader/";
-constexpr const char* kTextureDir = "assets/textures";
-constexpr const char* kSettingsPath = "assets/settings.ini";
-constexpr const char* kSoundtrackPath = "assets/audio/ember_vale.wav";
 constexpr int kShadowMapSize = 2048;
 constexpr float kAttachNearPlane = 10.0f;
 constexpr float kResizeNearPlane = 0.1f;
@@ -31,7 +27,10 @@ constexpr float kFarPlane = 10000.0f;
 
 } // namespace
 
-EmberValeScene::EmberValeScene() = default;
+EmberValeScene::EmberValeScene() : EmberValeScene(ev::app::AssetRoot()) {}
+
+EmberValeScene::EmberValeScene(ev::app::AssetRoot assets)
+    : assets(std::move(assets)), fullscreenPass(this->assets) {}
 
 // ---------------------------------------------------------------------------------------------
 // Assembly
@@ -42,11 +41,11 @@ void EmberValeScene::onAttach(std::shared_ptr<ev::app::Window> w) {
     }
     // Everything below logs its own failures; the report also lists them for batch callers.
     ev::app::LoadReport report;
-    settings.load(kSettingsPath);
+    settings.load(assets.path("settings.ini"));
     window = std::move(w);
     setUpView(window->getWidth(), window->getHeight());
-    fullscreenPass = ev::graphics::FullscreenPass::shared();
-    programs.build(kShaderDir);
+    fullscreenPass = ev::graphics::FullscreenPass::shared(assets);
+    programs.build(assets);
 
     glEnable(GL_MULTISAMPLE);
     glEnable(GL_BLEND);
@@ -58,8 +57,8 @@ void EmberValeScene::onAttach(std::shared_ptr<ev::app::Window> w) {
 
     startCameraPath();
     startSoundtrack();
-    bloom = std::make_shared<ev::graphics::BloomPostProcess>(window->getWidth(), window->getHeight());
-    areaLights = std::make_shared<ev::graphics::AreaLightManager>();
+    bloom = std::make_shared<ev::graphics::BloomPostProcess>(window->getWidth(), window->getHeight(), assets);
+    areaLights = std::make_shared<ev::graphics::AreaLightManager>(assets);
     SceneLights::add(*areaLights);
     createSsaoKernel();
     loadErrors = report.failures();
@@ -76,18 +75,19 @@ void EmberValeScene::setUpView(int width, int height) {
 
 void EmberValeScene::loadTexturesAndModels() {
     lensDirtTexture = std::make_shared<ev::graphics::Texture>();
-    lensDirtTexture->load("assets/textures/lensDirt.png");
+    lensDirtTexture->load(assets.path("textures/lensDirt.png"));
     lutTexture = std::make_shared<ev::graphics::Texture>();
-    lutTexture->load("assets/textures/lut.png");
+    lutTexture->load(assets.path("textures/lut.png"));
     loadModels();
 }
 
 void EmberValeScene::loadModels() {
-    for (auto [model, path] : {std::pair{&test2Model, "assets/models/test2.fbx"},
-                               std::pair{&test3Model, "assets/models/test3.fbx"},
-                               std::pair{&neonSignModel, "assets/models/neonsign.fbx"}}) {
-        *model = std::make_shared<ev::graphics::Model>();
-        (*model)->loadModel(path, kTextureDir);
+    const std::string textureDir = assets.path("textures");
+    for (auto [model, file] :
+         {std::pair{&test2Model, "models/test2.fbx"}, std::pair{&test3Model, "models/test3.fbx"},
+          std::pair{&neonSignModel, "models/neonsign.fbx"}}) {
+        *model = std::make_shared<ev::graphics::Model>(assets);
+        (*model)->loadModel(assets.path(file), textureDir);
     }
 }
 
@@ -107,7 +107,8 @@ void EmberValeScene::startCameraPath() {
 
 void EmberValeScene::startSoundtrack() const {
     if (ev::audio::SoundEngine* engine = ev::app::Application::getSoundEngine()) {
-        engine->play2D(kSoundtrackPath, false, false, false, ev::audio::ESM_AUTO_DETECT, false);
+        engine->play2D(assets.path("audio/ember_vale.wav").c_str(), false, false, false,
+                       ev::audio::ESM_AUTO_DETECT, false);
     }
 }
 

@@ -6,6 +6,7 @@
 // PostChain.cpp; docs/architecture.md draws which pass reads and writes what.
 #pragma once
 
+#include "app/AssetRoot.h"
 #include "app/LayerBase.h"
 #include "app/Window.h"
 #include "demo/ScenePrograms.h"
@@ -35,7 +36,9 @@
 
 class EmberValeScene : public ev::app::LayerBase {
 public:
+    // The scene reads everything from "assets" under the working directory, or from `assets`.
     EmberValeScene();
+    explicit EmberValeScene(ev::app::AssetRoot assets);
 
     void onAttach(std::shared_ptr<ev::app::Window> window) override;
     void onUpdate(double time) override;
@@ -123,6 +126,7 @@ private:
         }
     }
 
+    ev::app::AssetRoot assets; // first: the members after it load from it
     ev::graphics::FullscreenPass fullscreenPass;
     std::shared_ptr<ev::graphics::PerspectiveCamera> camera;
     ScenePrograms programs;

@@ -126,14 +126,15 @@ void setOneTime(const ShaderProgram& program, const OneTimeUniform& uniform) {
 
 } // namespace
 
-void ScenePrograms::build(const std::string& shaderDir) {
+void ScenePrograms::build(const ev::app::AssetRoot& assets) {
     // The stages live until every program is built, as the programs were linked from them.
     std::vector<std::unique_ptr<Shader>> stages;
     for (const ProgramSetup& setup : programTable()) {
-        stages.push_back(std::make_unique<Shader>(GL_VERTEX_SHADER, (shaderDir + setup.vertexFile).c_str()));
+        const std::string vertexPath = assets.path(std::string("shader/") + setup.vertexFile);
+        const std::string fragmentPath = assets.path(std::string("shader/") + setup.fragmentFile);
+        stages.push_back(std::make_unique<Shader>(GL_VERTEX_SHADER, vertexPath.c_str()));
         Shader* vertex = stages.back().get();
-        stages.push_back(
-            std::make_unique<Shader>(GL_FRAGMENT_SHADER, (shaderDir + setup.fragmentFile).c_str()));
+        stages.push_back(std::make_unique<Shader>(GL_FRAGMENT_SHADER, fragmentPath.c_str()));
         Shader* fragment = stages.back().get();
 
         Program program = std::make_shared<ShaderProgram>();

@@ -1,9 +1,10 @@
 // The scene's shader programs: a member for each, and one table that gives each
-// its look-up name, its two stage files (under the asset root's shader/ folder)
+// its look-up name, its two stage files (in the asset root's shader/ folder)
 // and the uniforms set once after linking. Building and look-up by name both go
 // through the table; the frame's passes use the members.
 #pragma once
 
+#include "app/AssetRoot.h"
 #include "graphics/ShaderProgram.h"
 
 #include <memory>
@@ -13,9 +14,9 @@
 struct ScenePrograms {
     using Program = std::shared_ptr<ev::graphics::ShaderProgram>;
 
-    // Builds every program of the table, in its order, from the files under `shaderDir`
-    // (which ends in a slash): stages compiled, program linked, one-time uniforms set.
-    void build(const std::string& shaderDir);
+    // Builds every program of the table, in its order, from the files in the asset root's
+    // shader/ folder: stages compiled, program linked, one-time uniforms set.
+    void build(const ev::app::AssetRoot& assets);
     // The program for a look-up name ("depth", "gBuffer", "chromatic", ...); null when unknown.
     Program find(const std::string& name) const;
     // Every program, in the table's order.

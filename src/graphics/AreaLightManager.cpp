@@ -55,14 +55,14 @@ const std::array<glm::vec3, 4> AreaLightManager::kCorners = {
     glm::vec3(-1.0f, 1.0f, -1.0f), glm::vec3(-1.0f, 1.0f, 1.0f), glm::vec3(-1.0f, 0.0f, 1.0f),
     glm::vec3(-1.0f, 0.0f, -1.0f)};
 
-AreaLightManager::AreaLightManager()
+AreaLightManager::AreaLightManager(const app::AssetRoot& assets)
     : quadVertices{shapeVertex({-1, 1, -1}, {0, 0}), shapeVertex({-1, 1, 1}, {0, 1}),
                    shapeVertex({-1, 0, 1}, {1, 1}),  shapeVertex({-1, 1, -1}, {0, 0}),
                    shapeVertex({-1, 0, 1}, {1, 1}),  shapeVertex({-1, 0, -1}, {1, 0})} {
     ltc1Texture = uploadTable(ltc::kMatrixTable);
     ltc2Texture = uploadTable(ltc::kNormFresnelTable);
     createShape();
-    buildProgram();
+    buildProgram(assets);
 }
 
 // The tables hold negative values, values above one and magnitudes down to 1e-5:
@@ -99,9 +99,9 @@ void AreaLightManager::createShape() {
     glBindVertexArray(0);
 }
 
-void AreaLightManager::buildProgram() {
-    Shader vertex(GL_VERTEX_SHADER, "assets/shader/area_ligh_vis.vert");
-    Shader fragment(GL_FRAGMENT_SHADER, "assets/shader/area_ligh_vis.frag");
+void AreaLightManager::buildProgram(const app::AssetRoot& assets) {
+    Shader vertex(GL_VERTEX_SHADER, assets.path("shader/area_ligh_vis.vert").c_str());
+    Shader fragment(GL_FRAGMENT_SHADER, assets.path("shader/area_ligh_vis.frag").c_str());
     visualizationProgram = std::make_shared<ShaderProgram>();
     visualizationProgram->attachShader(&vertex);
     visualizationProgram->attachShader(&fragment);

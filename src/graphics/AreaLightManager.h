@@ -4,6 +4,7 @@
 // the drawing of the lights' own rectangles.
 #pragma once
 
+#include "app/AssetRoot.h"
 #include "graphics/AreaLight.h"
 #include "graphics/PerspectiveCamera.h"
 #include "graphics/ShaderProgram.h"
@@ -20,8 +21,9 @@ namespace ev::graphics {
 
 class AreaLightManager {
 public:
-    // Uploads the tables and the shape and builds the shape's program (needs a GL context).
-    AreaLightManager();
+    // Uploads the tables and the shape and builds the shape's program from the asset root's
+    // shaders (needs a GL context).
+    explicit AreaLightManager(const app::AssetRoot& assets = app::AssetRoot());
 
     AreaLightManager(const AreaLightManager&) = delete;
     AreaLightManager& operator=(const AreaLightManager&) = delete;
@@ -50,7 +52,7 @@ public:
 private:
     static GLuint uploadTable(const float* table);
     void createShape();
-    void buildProgram();
+    void buildProgram(const app::AssetRoot& assets);
 
     std::vector<std::shared_ptr<AreaLight>> lights;
     GLuint ltc1Texture = 0;

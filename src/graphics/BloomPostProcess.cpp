@@ -17,13 +17,15 @@ void viewportOf(const glm::vec2& size) {
 }
 } // namespace
 
-BloomPostProcess::BloomPostProcess(int width, int height)
+BloomPostProcess::BloomPostProcess(int width, int height, const app::AssetRoot& assets)
     : viewportSize(static_cast<float>(width), static_cast<float>(height)),
-      framebuffer(std::make_shared<BloomFramebuffer>(width, height, 12)), quad(FullscreenPass::shared()) {
-    Shader upsampleVertex(GL_VERTEX_SHADER, "assets/shader/quadRender.vert");
-    Shader upsampleFragment(GL_FRAGMENT_SHADER, "assets/shader/upsample.frag");
-    Shader downsampleVertex(GL_VERTEX_SHADER, "assets/shader/quadRender.vert");
-    Shader downsampleFragment(GL_FRAGMENT_SHADER, "assets/shader/downsample.frag");
+      framebuffer(std::make_shared<BloomFramebuffer>(width, height, 12)),
+      quad(FullscreenPass::shared(assets)) {
+    const std::string quadVertex = assets.path("shader/quadRender.vert");
+    Shader upsampleVertex(GL_VERTEX_SHADER, quadVertex.c_str());
+    Shader upsampleFragment(GL_FRAGMENT_SHADER, assets.path("shader/upsample.frag").c_str());
+    Shader downsampleVertex(GL_VERTEX_SHADER, quadVertex.c_str());
+    Shader downsampleFragment(GL_FRAGMENT_SHADER, assets.path("shader/downsample.frag").c_str());
 
     downsampleProgram = std::make_shared<ShaderProgram>();
     downsampleProgram->attachShader(&downsampleVertex);

@@ -4,6 +4,7 @@
 // ends up holding the bloom image.
 #pragma once
 
+#include "app/AssetRoot.h"
 #include "graphics/BloomFramebuffer.h"
 #include "graphics/FullscreenPass.h"
 #include "graphics/ShaderProgram.h"
@@ -17,7 +18,8 @@ namespace ev::graphics {
 
 class BloomPostProcess {
 public:
-    BloomPostProcess(int width, int height);
+    // The filter programs come from the asset root's shaders; the quad is the shared pass.
+    BloomPostProcess(int width, int height, const app::AssetRoot& assets = app::AssetRoot());
 
     // Runs both sweeps on `srcTexture`; leaves framebuffer 0 bound, the viewport at
     // the source size and blending off with the usual alpha blend function.

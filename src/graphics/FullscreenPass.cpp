@@ -33,9 +33,9 @@ void setColor(const glm::vec3& color) {
 }
 } // namespace
 
-FullscreenPass::FullscreenPass() {
+FullscreenPass::FullscreenPass(const app::AssetRoot& assets) {
     createGeometry();
-    buildProgram();
+    buildProgram(assets);
 }
 
 FullscreenPass::FullscreenPass(const FullscreenPass& other)
@@ -59,8 +59,8 @@ FullscreenPass::~FullscreenPass() {
     releaseGeometry();
 }
 
-FullscreenPass& FullscreenPass::shared() {
-    static FullscreenPass instance;
+FullscreenPass& FullscreenPass::shared(const app::AssetRoot& assets) {
+    static FullscreenPass instance(assets);
     return instance;
 }
 
@@ -76,9 +76,9 @@ void FullscreenPass::createGeometry() {
                           reinterpret_cast<const void*>(3 * sizeof(float)));
 }
 
-void FullscreenPass::buildProgram() {
-    Shader vertex(GL_VERTEX_SHADER, "assets/shader/quadRender.vert");
-    Shader fragment(GL_FRAGMENT_SHADER, "assets/shader/quadRender.frag");
+void FullscreenPass::buildProgram(const app::AssetRoot& assets) {
+    Shader vertex(GL_VERTEX_SHADER, assets.path("shader/quadRender.vert").c_str());
+    Shader fragment(GL_FRAGMENT_SHADER, assets.path("shader/quadRender.frag").c_str());
     attachShader(&vertex);
     attachShader(&fragment);
     link();

@@ -3,6 +3,7 @@
 // shared by the whole process; other holders refer to its GL names.
 #pragma once
 
+#include "app/AssetRoot.h"
 #include "graphics/ShaderProgram.h"
 
 #include <GL/glew.h>
@@ -19,16 +20,17 @@ struct FullscreenPassParams {
 
 class FullscreenPass : public ShaderProgram {
 public:
-    // Builds a quad and a program of its own, which this object owns.
-    FullscreenPass();
+    // Builds a quad and a program of its own from the asset root's shaders, which this object owns.
+    FullscreenPass(const app::AssetRoot& assets = app::AssetRoot());
     // Refers to the other pass's program, vertex array and buffer without owning them.
     FullscreenPass(const FullscreenPass& other);
     // Releases what this pass owns, then refers to the other pass's names.
     FullscreenPass& operator=(const FullscreenPass& other);
     ~FullscreenPass();
 
-    // The process-wide pass, built on the first call (a GL context must be current).
-    static FullscreenPass& shared();
+    // The process-wide pass, built on the first call from `assets` (a GL context must be
+    // current); later calls return that pass whatever they are given.
+    static FullscreenPass& shared(const app::AssetRoot& assets = app::AssetRoot());
 
     // Draws the quad into the bound framebuffer and viewport. With useOwnProgram the
     // copy program samples unit 0 ("inTex"); otherwise the caller's program is used.
@@ -40,7 +42,7 @@ public:
 
 private:
     void createGeometry();
-    void buildProgram();
+    void buildProgram(const app::AssetRoot& assets);
     void releaseGeometry();
     void uploadQuad(const glm::vec2& halfSize) const;
 

@@ -2,6 +2,7 @@
 #include "graphics/Mesh.h"
 #include "graphics/DrawStats.h"
 
+#include "app/AssetRoot.h"
 #include "graphics/TextureCache.h"
 
 #include <glm/gtc/type_ptr.hpp>
@@ -11,7 +12,6 @@ namespace ev::graphics {
 namespace {
 constexpr GLint kTintLocation = 1;
 constexpr GLint kModelLocation = 5;
-constexpr const char* kFallbackDiffuse = "assets/textures/white.png";
 
 struct Attribute {
     GLuint location;
@@ -31,7 +31,8 @@ void setVec3(GLuint program, const char* name, const glm::vec3& v) {
 
 Mesh::Mesh(const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& indices,
            const std::string& name)
-    : vertices(vertices), indices(indices), name(name) {
+    : vertices(vertices), indices(indices), name(name),
+      fallbackDiffuse(app::AssetRoot().path("textures/white.png")) {
     upload();
     getMaterial();
     transform = std::make_shared<Transform>();
@@ -39,7 +40,7 @@ Mesh::Mesh(const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>
 
 Mesh::Mesh(const Mesh& other)
     : vertices(other.vertices), indices(other.indices), vao(other.vao), transform(other.transform),
-      material(other.material) {}
+      material(other.material), fallbackDiffuse(other.fallbackDiffuse) {}
 
 Mesh& Mesh::operator=(const Mesh& other) {
     if (this != &other) {
@@ -51,6 +52,7 @@ Mesh& Mesh::operator=(const Mesh& other) {
         transform = other.transform;
         material = other.material;
         name.clear();
+        fallbackDiffuse = other.fallbackDiffuse;
     }
     return *this;
 }
@@ -90,7 +92,7 @@ void Mesh::draw(std::shared_ptr<ShaderProgram> program, GLenum mode) {
     glBindVertexArray(vao);
     program->use();
     if (!material->diffuseTexture) {
-        material->diffuseTexture = TextureCache::instance().get(kFallbackDiffuse);
+        material->diffuseTexture = TextureCache::instance().get(fallbackDiffuse);
     }
     setMaterialUniforms(*program);
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ev::graphics {
@@ -28,6 +29,9 @@ public:
     // Binds the material's textures (the white fallback when it has no diffuse
     // texture), sets the material and matrix uniforms and draws every index.
     void draw(std::shared_ptr<ShaderProgram> program, GLenum mode);
+    // The white texture a material without a diffuse texture is drawn with, as a texture-cache
+    // path: "assets/textures/white.png" unless the mesh's model reads another asset root.
+    void setFallbackDiffuse(std::string path) { fallbackDiffuse = std::move(path); }
 
     std::shared_ptr<Material> getMaterial();
     std::shared_ptr<Transform> getTransform() const { return transform; }
@@ -52,6 +56,7 @@ private:
     std::shared_ptr<Transform> transform;
     std::shared_ptr<Material> material;
     std::string name;
+    std::string fallbackDiffuse;
 };
 
 } // namespace ev::graphics

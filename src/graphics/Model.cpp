@@ -64,6 +64,8 @@ void readColor(const aiMaterial& source, const char* key, glm::vec3& target) {
 }
 } // namespace
 
+Model::Model(const app::AssetRoot& assets) : fallbackDiffuse(assets.path("textures/white.png")) {}
+
 void Model::loadModel(const std::string& path, const std::string& directory) {
     textureDirectory = directory;
     log::debug("Loading Model from path: ", path);
@@ -96,6 +98,7 @@ void Model::processNode(const aiScene& scene, const aiNode& node) {
 
 void Model::processMesh(const aiScene& scene, const aiMesh& source) {
     Mesh mesh(readVertices(source), readIndices(source), source.mName.C_Str());
+    mesh.setFallbackDiffuse(fallbackDiffuse);
     fillMaterial(scene, *scene.mMaterials[source.mMaterialIndex], *mesh.getMaterial());
     meshes.push_back(mesh);
 }

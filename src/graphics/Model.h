@@ -3,6 +3,7 @@
 // file stores; a roughness map is derived from the diffuse map's name.
 #pragma once
 
+#include "app/AssetRoot.h"
 #include "graphics/Mesh.h"
 #include "graphics/ShaderProgram.h"
 #include "graphics/Texture.h"
@@ -23,6 +24,9 @@ namespace ev::graphics {
 
 class Model {
 public:
+    // Meshes without a diffuse texture are drawn with the asset root's textures/white.png.
+    explicit Model(const app::AssetRoot& assets = app::AssetRoot());
+
     // Appends every mesh of the file, in node order. An unreadable file is
     // logged, added to the current load report, and leaves the meshes as they were.
     void loadModel(const std::string& path, const std::string& textureDirectory);
@@ -40,6 +44,7 @@ private:
 
     std::vector<Mesh> meshes;
     std::string textureDirectory;
+    std::string fallbackDiffuse;
 };
 
 } // namespace ev::graphics

@@ -19,10 +19,6 @@ public:
     // request for it adds it to the current load report again (it is logged once).
     std::shared_ptr<Texture> get(const char* path);
     std::shared_ptr<Texture> get(const std::string& path);
-    // Forgets every path (whoever holds a texture keeps it): the next request loads the
-    // file again, as a scene built from another asset folder under the same relative
-    // paths needs.
-    void clear() { textures.clear(); }
 
     // Decodes every cached file again into the texture it already has, so that everybody
     // holding one sees the new image. Entries are never evicted: their GL names live on,

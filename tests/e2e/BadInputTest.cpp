@@ -4,10 +4,9 @@
 // crash, name the file in a log line, and end with the right status: a scene that did not
 // load gives no film (status 1, nothing written); settings that cannot be used keep their
 // defaults and a soundtrack that cannot be read is left out, with a warning (status 0).
+#include "common/PrivateDisplay.h"
 #include "support/CaptureTool.h"
-#include "support/ChildProcess.h"
 #include "support/TestFiles.h"
-#include "support/XvfbServer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -201,12 +200,12 @@ void breakFile(const fs::path& path, const Case& c, unsigned seed) {
 class BadInput : public testing::TestWithParam<Case> {
 protected:
     ev::test::TempDir dir{"ev-bad-input"};
-    ev::test::XvfbServer x{640, 360};
+    ev::tools::PrivateDisplay x{640, 360};
 };
 
 TEST_P(BadInput, IsNamedAndEndsTheCaptureWithTheRightStatus) {
     const Case& c = GetParam();
-    ASSERT_FALSE(x.display().empty()) << "could not start Xvfb";
+    ASSERT_FALSE(x.name().empty()) << x.error();
     const std::string root = ev::test::copyAssetRoot(dir.path());
     breakFile(fs::path(root) / c.file, c, static_cast<unsigned>(&c - kCases));
 

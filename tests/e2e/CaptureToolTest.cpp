@@ -2,10 +2,12 @@
 // the fixed clock, H.264 video with the soundtrack), failing encoders, and the private
 // X server it starts without a display and stops again, also when it is interrupted.
 #include "support/CaptureTool.h"
-#include "support/ChildProcess.h"
+#include "common/ChildProcess.h"
+#include "common/Files.h"
+#include "common/PngFile.h"
+#include "common/PrivateDisplay.h"
 #include "support/TestFiles.h"
-#include "support/TestImage.h"
-#include "support/XvfbServer.h"
+#include "support/WindowGrab.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,10 +27,10 @@ namespace {
 namespace fs = std::filesystem;
 using ev::test::kCaptureTool;
 using ev::test::runCaptureTool;
-using ev::test::runCommand;
-using ev::test::splitLines;
 using ev::test::TempDir;
 using ev::test::ToolRun;
+using ev::tools::runCommand;
+using ev::tools::splitLines;
 using testing::HasSubstr;
 
 constexpr const char* kUsage = "usage: ember_vale_capture";
@@ -50,7 +52,7 @@ std::vector<pid_t> childrenOf(pid_t parent, const std::string& name) {
         if (pid.find_first_not_of("0123456789") != std::string::npos) {
             continue;
         }
-        const std::string stat = ev::test::readFile(entry.path().string() + "/stat");
+        const std::string stat = ev::tools::readFile(entry.path().string() + "/stat");
         const size_t open = stat.find('('), close = stat.rfind(')');
         if (open == std::string::npos || close == std::string::npos) {
             continue;
@@ -92,7 +94,7 @@ double soundLevel(const std::string& file, const std::string& scratch) {
     if (status != 0) {
         return -1.0;
     }
-    const std::string raw = ev::test::readFile(scratch);
+    const std::string raw = ev::tools::readFile(scratch);
     double sum = 0.0;
     const size_t count = raw.size() / 2;
     for (size_t i = 0; i < count; ++i) {
@@ -187,7 +189,7 @@ TEST(CaptureToolArguments, PlanListsTheSegmentsOfTheRange) {
 class CaptureTool : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(x.display().empty()) << "could not start Xvfb";
+        ASSERT_FALSE(x.name().empty()) << "could not start Xvfb";
         env = x.environment();
     }
 
@@ -198,7 +200,7 @@ protected:
         return runCaptureTool(args, environment, workingDirectory);
     }
 
-    ev::test::XvfbServer x{640, 360};
+    ev::tools::PrivateDisplay x{640, 360};
     std::vector<std::string> env;
     TempDir dir{"ev-capture"};
 };
@@ -220,16 +222,17 @@ TEST_F(CaptureTool, PngSequenceHoldsEveryFrameOfTheRange) {
     const std::string stills = dir.file("stills");
     const std::string sheetPath = dir.file("sheet.png");
     ASSERT_EQ(capture({"--size", "160x90", "--at", "1.1", "--out", stills, "--sheet", sheetPath}).status, 0);
-    const auto fromSequence = ev::test::loadPng(sequence + "/frame_00003.png");
-    const auto still = ev::test::loadPng(stills + "/1.100.png");
+    const auto fromSequence = ev::tools::png::read(sequence + "/frame_00003.png");
+    const auto still = ev::tools::png::read(stills + "/1.100.png");
     ASSERT_TRUE(fromSequence && still);
     EXPECT_EQ(fromSequence->width, 160);
     EXPECT_EQ(fromSequence->height, 90);
-    EXPECT_TRUE(fromSequence->rgb == still->rgb) << "frame 3 of a range from 1 s is not the frame at 1.1 s";
+    EXPECT_TRUE(fromSequence->pixels == still->pixels)
+        << "frame 3 of a range from 1 s is not the frame at 1.1 s";
 
     // One tile (a frame this small is not scaled down) in an 8-pixel margin, its label
     // "1.1 s" in white on black in the bottom-left corner, the picture untouched elsewhere.
-    const auto sheet = ev::test::loadPng(sheetPath);
+    const auto sheet = ev::tools::png::read(sheetPath);
     ASSERT_TRUE(sheet.has_value());
     ASSERT_EQ(sheet->width, 160 + 2 * 8);
     ASSERT_EQ(sheet->height, 90 + 2 * 8);
@@ -247,6 +250,30 @@ TEST_F(CaptureTool, PngSequenceHoldsEveryFrameOfTheRange) {
     EXPECT_EQ(changed, 0) << "the tile is not the still";
 }
 
+// Everything the scene reads comes from the folder --assets names: run from a directory
+// without assets/, a copy of the assets gives the very frame the repository's own give.
+TEST_F(CaptureTool, AnotherAssetFolderGivesTheSameFrame) {
+    const std::string assets = ev::test::copyAssets(dir.path(), true);
+    const std::string elsewhere = dir.file("elsewhere");
+    fs::create_directories(elsewhere);
+    const ToolRun copied = capture(
+        {"--size", "160x90", "--at", "75", "--assets", assets, "--out", dir.file("copied")}, {}, elsewhere);
+    ASSERT_EQ(copied.status, 0) << copied.err;
+    EXPECT_THAT(copied.out, HasSubstr("Loading Model from path: " + assets + "/models/test3.fbx"));
+    EXPECT_THAT(copied.out, testing::Not(HasSubstr("[ERROR]")));
+    EXPECT_THAT(copied.err, testing::Not(HasSubstr("Could not")));
+
+    ASSERT_EQ(capture({"--size", "160x90", "--at", "75", "--out", dir.file("own")}).status, 0);
+    const auto fromCopy = ev::tools::png::read(dir.file("copied") + "/75.000.png");
+    const auto fromOwn = ev::tools::png::read(dir.file("own") + "/75.000.png");
+    ASSERT_TRUE(fromCopy && fromOwn);
+    EXPECT_TRUE(fromCopy->pixels == fromOwn->pixels);
+
+    const ToolRun nowhere = capture({"--at", "75", "--assets", dir.file("nowhere"), "--out", dir.file("x")});
+    EXPECT_EQ(nowhere.status, 1);
+    EXPECT_THAT(nowhere.err, HasSubstr("no asset folder at " + dir.file("nowhere")));
+}
+
 // On a terminal the bar is redrawn in place (carriage returns) with the rate and the time left.
 TEST_F(CaptureTool, ProgressIsRedrawnInPlaceOnATerminal) {
     std::string command = kCaptureTool + " --size 160x90 --to 1 --out " + dir.file("frames") + " >/dev/null";
@@ -262,10 +289,10 @@ TEST_F(CaptureTool, ProgressIsRedrawnInPlaceOnATerminal) {
 // The soundtrack is cut at the start of the range: a file that is silent for its first
 // second and sounds in its second gives a loud video from 1 s and a silent one from 0 s.
 TEST_F(CaptureTool, VideoCarriesTheSoundtrackFromTheStartOfTheRange) {
-    const std::string root = ev::test::makeAssetRoot(dir.path());
+    const std::string assets = ev::test::copyAssets(dir.path());
     ASSERT_EQ(runCommand({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=3",
                           "-af", "volume=enable='not(between(t,1,2))':volume=0", "-ar", "44100", "-ac", "2",
-                          "-c:a", "pcm_s16le", root + "/assets/audio/ember_vale.wav"},
+                          "-c:a", "pcm_s16le", assets + "/audio/ember_vale.wav"},
                          30)
                   .first,
               0);
@@ -278,7 +305,7 @@ TEST_F(CaptureTool, VideoCarriesTheSoundtrackFromTheStartOfTheRange) {
         SCOPED_TRACE(std::string("from ") + c.from);
         const std::string video = dir.file(std::string("from") + c.from + ".mp4");
         const ToolRun run =
-            capture({"--size", "160x90", "--from", c.from, "--to", c.to, "--out", video}, {}, root);
+            capture({"--size", "160x90", "--from", c.from, "--to", c.to, "--assets", assets, "--out", video});
         ASSERT_EQ(run.status, 0) << run.err;
         const std::string streams = probe(video);
         for (const char* field : {"codec_type=video", "codec_name=h264", "pix_fmt=yuv420p", "width=160",
@@ -294,13 +321,14 @@ TEST_F(CaptureTool, VideoCarriesTheSoundtrackFromTheStartOfTheRange) {
             EXPECT_LT(level, 100.0);
         }
     }
-    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"from0.mp4", "from1.mp4", "root", "sound.raw"}));
+    EXPECT_EQ(filesIn(dir.path()),
+              (std::vector<std::string>{"assets", "from0.mp4", "from1.mp4", "sound.raw"}));
 }
 
 TEST_F(CaptureTool, MissingSoundtrackGivesASilentVideoAndOneWarning) {
-    const std::string root = ev::test::makeAssetRoot(dir.path());
+    const std::string assets = ev::test::copyAssets(dir.path());
     const std::string video = dir.file("silent.mp4");
-    const ToolRun run = capture({"--size", "160x90", "--to", "0.2", "--out", video}, {}, root);
+    const ToolRun run = capture({"--size", "160x90", "--to", "0.2", "--assets", assets, "--out", video});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string streams = probe(video);
     EXPECT_THAT(streams, HasSubstr("codec_type=video"));
@@ -400,7 +428,7 @@ TEST_F(CaptureTool, SegmentsRenderedApartJoinIntoTheFilmOfASingleRun) {
     const std::string joined = decode(film);
     EXPECT_EQ(joined.size(), 9u * 160 * 90 * 3);
     EXPECT_TRUE(joined == decode(single)) << "the joined film's frames are not the single run's";
-    EXPECT_TRUE(ev::test::readFile(film) == ev::test::readFile(single)) << "the files differ";
+    EXPECT_TRUE(ev::tools::readFile(film) == ev::tools::readFile(single)) << "the files differ";
 
     // A segment of other frames under the same name (another size) is not taken for this one's.
     std::vector<std::string> other = {"--size",     "80x46", "--from",    "60", "--to",  "60.3",
@@ -413,7 +441,8 @@ TEST_F(CaptureTool, SegmentsRenderedApartJoinIntoTheFilmOfASingleRun) {
 
 TEST_F(CaptureTool, WithoutADisplayItRunsItsOwnXServerAndStopsIt) {
     const std::string out = dir.file("frames");
-    ev::test::ChildProcess tool({kCaptureTool, "--size", "160x90", "--to", "0.1", "--out", out}, {"DISPLAY"});
+    ev::tools::ChildProcess tool({kCaptureTool, "--size", "160x90", "--to", "0.1", "--out", out},
+                                 {"DISPLAY"});
     std::vector<pid_t> servers;
     while (tool.running() && servers.empty()) {
         servers = childrenOf(tool.pid(), "Xvfb");
@@ -431,8 +460,8 @@ TEST_F(CaptureTool, WithoutADisplayItRunsItsOwnXServerAndStopsIt) {
 
 TEST_F(CaptureTool, InterruptedCaptureLeavesNothingBehind) {
     const std::string video = dir.file("video.mp4");
-    ev::test::ChildProcess tool({kCaptureTool, "--size", "160x90", "--to", "100", "--out", video},
-                                {"DISPLAY"});
+    ev::tools::ChildProcess tool({kCaptureTool, "--size", "160x90", "--to", "100", "--out", video},
+                                 {"DISPLAY"});
     // Wait until it is encoding: its X server and ffmpeg run and the unfinished file exists.
     std::vector<pid_t> helpers;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);

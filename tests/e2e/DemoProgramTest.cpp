@@ -1,10 +1,12 @@
 // The real demo program watched from outside, on a private X server: its console
 // lines, its window title, its keys, a resize, its sound on SDL's disk driver, GL
 // errors under MESA_DEBUG, and how it ends (window closed, Escape released).
-#include "support/ChildProcess.h"
+#include "common/ChildProcess.h"
+#include "common/Files.h"
+#include "common/PngFile.h"
+#include "common/PrivateDisplay.h"
 #include "support/TestFiles.h"
-#include "support/TestImage.h"
-#include "support/XvfbServer.h"
+#include "support/WindowGrab.h"
 
 #include "dsp/WavFile.h"
 
@@ -22,10 +24,10 @@
 
 namespace {
 
-using ev::test::ChildProcess;
-using ev::test::runCommand;
-using ev::test::splitLines;
-using ev::test::XvfbServer;
+using ev::tools::ChildProcess;
+using ev::tools::PrivateDisplay;
+using ev::tools::runCommand;
+using ev::tools::splitLines;
 
 constexpr double kStartTimeout = 180; // the scene compiles shaders and loads models on a software GL
 constexpr int kScreenWidth = 800;
@@ -59,7 +61,7 @@ void sleepSeconds(double seconds) {
 
 class DemoProgram : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_FALSE(x.display().empty()) << "could not start Xvfb"; }
+    void SetUp() override { ASSERT_FALSE(x.name().empty()) << "could not start Xvfb"; }
 
     // Starts the demo with extra environment entries and waits until its loop runs.
     void launch(std::vector<std::string> extra = {}) {
@@ -115,7 +117,7 @@ protected:
                   (std::vector<std::string>{"Closing Application", "Application Closed"}));
     }
 
-    XvfbServer x{kScreenWidth, kScreenHeight};
+    PrivateDisplay x{kScreenWidth, kScreenHeight};
     std::vector<std::string> env;
     std::unique_ptr<ChildProcess> demo;
     std::string id;
@@ -209,7 +211,7 @@ TEST_F(DemoProgram, ResizedWindowKeepsRunning) {
     ASSERT_EQ(runCommand({"xdotool", "windowsize", id, "500", "300"}, 10, env).first, 0);
 
     // Wait for a frame drawn at the new size: bars of the old height, picture in between.
-    const auto bandShown = [&](const ev::test::TestImage& image) {
+    const auto bandShown = [&](const ev::tools::RgbImage& image) {
         auto lit = [&](int y) {
             int count = 0;
             for (int x = 0; x < image.width; ++x) {
@@ -219,11 +221,11 @@ TEST_F(DemoProgram, ResizedWindowKeepsRunning) {
         };
         return lit(bar) > image.width / 10 && lit(image.height - bar - 1) > image.width / 10;
     };
-    std::optional<ev::test::TestImage> image;
+    std::optional<ev::tools::RgbImage> image;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     do {
         sleepSeconds(0.5);
-        image = ev::test::grabXWindow(x.display(), std::stoul(id));
+        image = ev::test::grabXWindow(x.name(), std::stoul(id));
     } while (std::chrono::steady_clock::now() < end &&
              !(image && image->width == 500 && image->height == 300 && bandShown(*image)));
     ASSERT_TRUE(image.has_value());
@@ -258,7 +260,7 @@ TEST_F(DemoProgram, SoundtrackReachesTheAudioDevice) {
     closeCleanly();
 
     // The engine mixes 44.1 kHz 16-bit stereo; with one voice it passes the file's samples through.
-    const std::string raw = ev::test::readFile(recording);
+    const std::string raw = ev::tools::readFile(recording);
     std::vector<int16_t> heard(raw.size() / 2);
     std::memcpy(heard.data(), raw.data(), heard.size() * 2);
     ASSERT_GE(heard.size(), 44100u) << "less than half a second of sound reached the device";

@@ -3,10 +3,11 @@
 // cyan and magenta in the hall, the sign's colours in the last shot, frames that change
 // over time, identical frames from identical commands, and agreement with reference
 // frames rendered on this platform (tests/reference/frames, see its README).
+#include "common/PngFile.h"
+#include "common/PrivateDisplay.h"
 #include "support/CaptureTool.h"
 #include "support/TestFiles.h"
-#include "support/TestImage.h"
-#include "support/XvfbServer.h"
+#include "support/WindowGrab.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,12 +21,12 @@
 namespace {
 
 namespace fs = std::filesystem;
-using ev::test::TestImage;
+using ev::tools::RgbImage;
 
 const std::string kReferenceDir = EV_SOURCE_DIR "/tests/reference/frames";
 
 // floor(0.1 · height): the bar height the scene computes at start-up.
-int barHeight(const TestImage& image) {
+int barHeight(const RgbImage& image) {
     return image.height / 10;
 }
 
@@ -34,7 +35,7 @@ struct BandStats {
     double clipped = 0.0; // share of pixels white in every channel
 };
 
-BandStats bandStats(const TestImage& image) {
+BandStats bandStats(const RgbImage& image) {
     const int bar = barHeight(image);
     BandStats stats;
     long pixels = 0;
@@ -52,7 +53,7 @@ BandStats bandStats(const TestImage& image) {
 
 // Share of the band's pixels that are clearly coloured (saturation > 0.3, value > 0.25)
 // with a hue in [fromDegrees, toDegrees).
-double hueShare(const TestImage& image, double fromDegrees, double toDegrees) {
+double hueShare(const RgbImage& image, double fromDegrees, double toDegrees) {
     const int bar = barHeight(image);
     long hits = 0, pixels = 0;
     for (int y = bar; y < image.height - bar; ++y) {
@@ -73,16 +74,16 @@ double hueShare(const TestImage& image, double fromDegrees, double toDegrees) {
     return double(hits) / pixels;
 }
 
-double meanAbsoluteDifference(const TestImage& a, const TestImage& b) {
+double meanAbsoluteDifference(const RgbImage& a, const RgbImage& b) {
     double sum = 0.0;
-    for (size_t i = 0; i < a.rgb.size(); ++i) {
-        sum += std::abs(int(a.rgb[i]) - int(b.rgb[i]));
+    for (size_t i = 0; i < a.pixels.size(); ++i) {
+        sum += std::abs(int(a.pixels[i]) - int(b.pixels[i]));
     }
-    return sum / a.rgb.size();
+    return sum / a.pixels.size();
 }
 
 // Rows that are exactly black in every channel, and rows with at least 1 % lit pixels.
-bool rowBlack(const TestImage& image, int y) {
+bool rowBlack(const RgbImage& image, int y) {
     for (int x = 0; x < image.width; ++x) {
         if (image.at(x, y)[0] | image.at(x, y)[1] | image.at(x, y)[2]) {
             return false;
@@ -91,7 +92,7 @@ bool rowBlack(const TestImage& image, int y) {
     return true;
 }
 
-bool rowShowsPicture(const TestImage& image, int y) {
+bool rowShowsPicture(const RgbImage& image, int y) {
     int lit = 0;
     for (int x = 0; x < image.width; ++x) {
         lit += (image.at(x, y)[0] | image.at(x, y)[1] | image.at(x, y)[2]) != 0;
@@ -109,12 +110,12 @@ std::string momentList(const std::vector<std::string>& moments) {
 
 class FrameCheck : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_FALSE(x.display().empty()) << "could not start Xvfb"; }
+    void SetUp() override { ASSERT_FALSE(x.name().empty()) << "could not start Xvfb"; }
 
     // Stills at `moments` ("20", "92.5", ...) keyed by their file name without ".png".
-    std::map<std::string, TestImage> stills(const std::string& size, const std::vector<std::string>& moments,
-                                            const std::string& subdirectory,
-                                            const std::vector<std::string>& extra = {}) {
+    std::map<std::string, RgbImage> stills(const std::string& size, const std::vector<std::string>& moments,
+                                           const std::string& subdirectory,
+                                           const std::vector<std::string>& extra = {}) {
         std::vector<std::string> env = x.environment();
         env.push_back("MESA_DEBUG=1");
         const std::string out = dir.file(subdirectory);
@@ -125,11 +126,11 @@ protected:
         EXPECT_THAT(run.err, testing::Not(testing::HasSubstr("Mesa: User error")));
         EXPECT_THAT(run.err, testing::Not(testing::HasSubstr("GL_INVALID")));
         EXPECT_THAT(run.out, testing::Not(testing::HasSubstr("[ERROR]"))) << "the scene reported an error";
-        std::map<std::string, TestImage> images;
+        std::map<std::string, RgbImage> images;
         for (const std::string& moment : moments) {
             char name[64];
             std::snprintf(name, sizeof name, "%.3f", std::atof(moment.c_str()));
-            if (std::optional<TestImage> image = ev::test::loadPng(out + "/" + name + ".png")) {
+            if (std::optional<RgbImage> image = ev::tools::png::read(out + "/" + name + ".png")) {
                 images.emplace(name, std::move(*image));
             } else {
                 ADD_FAILURE() << "no still for " << moment << " s";
@@ -138,13 +139,13 @@ protected:
         return images;
     }
 
-    ev::test::XvfbServer x{640, 360};
+    ev::tools::PrivateDisplay x{640, 360};
     ev::test::TempDir dir{"ev-frames"};
 };
 
 // 2 s: the dolly in the dark; 20 and 28 s: the hall's panels; 85 and 92 s: the vale and the sign.
 TEST_F(FrameCheck, KeyMomentsOfBothSets) {
-    const std::map<std::string, TestImage> frames =
+    const std::map<std::string, RgbImage> frames =
         stills("320x180", {"2", "20", "28", "85", "92"}, "moments");
     ASSERT_EQ(frames.size(), 5u);
     for (const auto& [moment, image] : frames) {
@@ -169,11 +170,11 @@ TEST_F(FrameCheck, KeyMomentsOfBothSets) {
     }
 
     // The hall's panels are cyan (100, 255, 255) and magenta (255, 100, 255).
-    const TestImage& hall = frames.at("20.000");
+    const RgbImage& hall = frames.at("20.000");
     EXPECT_GT(hueShare(hall, 150, 210), 0.001) << "no cyan panel light";
     EXPECT_GT(hueShare(hall, 270, 330), 0.001) << "no magenta panel light";
     // The sign glows warm (EMBER) and cyan (VALE).
-    const TestImage& sign = frames.at("92.000");
+    const RgbImage& sign = frames.at("92.000");
     EXPECT_GT(hueShare(sign, 0, 60), 0.005) << "no warm neon";
     EXPECT_GT(hueShare(sign, 150, 210), 0.005) << "no cyan neon";
 
@@ -193,7 +194,8 @@ TEST_F(FrameCheck, SameCommandGivesIdenticalFrames) {
     ASSERT_EQ(first.size(), moments.size());
     ASSERT_EQ(second.size(), moments.size());
     for (const auto& [moment, image] : first) {
-        EXPECT_TRUE(image.rgb == second.at(moment).rgb) << "frames at " << moment << " s differ between runs";
+        EXPECT_TRUE(image.pixels == second.at(moment).pixels)
+            << "frames at " << moment << " s differ between runs";
     }
 }
 
@@ -204,7 +206,7 @@ TEST_F(FrameCheck, OutputBufferSelectsTheImageShown) {
         SCOPED_TRACE(buffer);
         const auto shown = stills("160x90", {"20"}, buffer, {"--buffer", buffer});
         ASSERT_EQ(shown.size(), 1u);
-        const TestImage& image = shown.begin()->second;
+        const RgbImage& image = shown.begin()->second;
         EXPECT_GT(meanAbsoluteDifference(image, finished.begin()->second), 2.0);
         for (int y = 0; y < barHeight(image); ++y) {
             ASSERT_TRUE(rowBlack(image, y) && rowBlack(image, image.height - 1 - y)) << "bar row " << y;
@@ -216,13 +218,13 @@ TEST_F(FrameCheck, OutputBufferSelectsTheImageShown) {
 // rasteriser's rounding, tight enough that a missing pass (bloom, grain) shows.
 TEST_F(FrameCheck, MatchesTheReferenceFrames) {
     std::vector<std::string> moments;
-    std::map<std::string, TestImage> references;
+    std::map<std::string, RgbImage> references;
     if (fs::is_directory(kReferenceDir)) {
         for (const auto& entry : fs::directory_iterator(kReferenceDir)) {
             if (entry.path().extension() == ".png") {
                 const std::string moment = entry.path().stem().string();
                 moments.push_back(moment);
-                if (std::optional<TestImage> image = ev::test::loadPng(entry.path().string())) {
+                if (std::optional<RgbImage> image = ev::tools::png::read(entry.path().string())) {
                     references.emplace(moment, std::move(*image));
                 }
             }
@@ -231,22 +233,22 @@ TEST_F(FrameCheck, MatchesTheReferenceFrames) {
     ASSERT_FALSE(references.empty()) << "no reference frames in " << kReferenceDir
                                      << ": run scripts/update-reference-frames.sh";
     ASSERT_EQ(references.size(), moments.size()) << "unreadable reference frames";
-    const TestImage& any = references.begin()->second;
+    const RgbImage& any = references.begin()->second;
     const auto rendered =
         stills(std::to_string(any.width) + "x" + std::to_string(any.height), moments, "rendered");
     for (const auto& [moment, reference] : references) {
         SCOPED_TRACE(moment + " s");
         ASSERT_EQ(rendered.count(moment), 1u);
-        const TestImage& image = rendered.at(moment);
+        const RgbImage& image = rendered.at(moment);
         ASSERT_EQ(image.width, reference.width);
         ASSERT_EQ(image.height, reference.height);
         long off = 0;
         int worst = 0;
-        for (size_t p = 0; p < image.rgb.size(); p += 3) {
+        for (size_t p = 0; p < image.pixels.size(); p += 3) {
             int difference = 0;
             for (size_t c = 0; c < 3; ++c) {
                 difference =
-                    std::max(difference, std::abs(int(image.rgb[p + c]) - int(reference.rgb[p + c])));
+                    std::max(difference, std::abs(int(image.pixels[p + c]) - int(reference.pixels[p + c])));
             }
             worst = std::max(worst, difference);
             off += difference > 5;

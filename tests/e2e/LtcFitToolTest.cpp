@@ -1,7 +1,8 @@
 // build/ltc_fit from outside: re-fitting single cells reproduces the committed
 // table, --dump writes exactly the tables the program uploads, bad arguments fail.
+#include "common/ChildProcess.h"
+#include "common/Files.h"
 #include "graphics/LtcTables.h"
-#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ TEST(LtcFitTool, RefittingCellsReproducesTheCommittedTable) {
                                         {10, 10}, {32, 32}, {5, 50}, {50, 58}};
     for (const auto& [a, t] : cells) {
         const auto [status, output] =
-            ev::test::runCommand({kTool, "--cell", std::to_string(a), std::to_string(t)}, 60);
+            ev::tools::runCommand({kTool, "--cell", std::to_string(a), std::to_string(t)}, 60);
         ASSERT_EQ(status, 0) << output;
         Refit refit;
         ASSERT_TRUE(parse(output, refit)) << output;
@@ -64,12 +65,12 @@ TEST(LtcFitTool, RefittingCellsReproducesTheCommittedTable) {
 }
 
 TEST(LtcFitTool, DumpWritesTheUploadedTables) {
-    const std::string dir = ev::test::makeTempDir("ltc-dump");
-    const auto [status, output] = ev::test::runCommand({kTool, "--dump", dir}, 30);
+    const std::string dir = ev::tools::makeTempDir("ltc-dump");
+    const auto [status, output] = ev::tools::runCommand({kTool, "--dump", dir}, 30);
     ASSERT_EQ(status, 0) << output;
     for (const auto& [name, table] :
          {std::pair{"/ltc_1.f32", kMatrixTable}, std::pair{"/ltc_2.f32", kNormFresnelTable}}) {
-        const std::string bytes = ev::test::readFile(dir + name);
+        const std::string bytes = ev::tools::readFile(dir + name);
         ASSERT_EQ(bytes.size(), sizeof kMatrixTable) << name;
         // Little-endian float32 in upload order: on this (little-endian) machine, the memory image.
         EXPECT_EQ(std::memcmp(bytes.data(), table, bytes.size()), 0) << name;
@@ -84,11 +85,27 @@ TEST(LtcFitTool, RejectsBadArgumentsAndUnwritableOutput) {
     for (const auto& args : usageErrors) {
         std::vector<std::string> argv{kTool};
         argv.insert(argv.end(), args.begin(), args.end());
-        EXPECT_EQ(ev::test::runCommand(argv, 10).first, 2) << argv.size();
+        EXPECT_EQ(ev::tools::runCommand(argv, 10).first, 2) << argv.size();
     }
     // Refused at once, before any fitting.
-    EXPECT_EQ(ev::test::runCommand({kTool, "--fit", "/nonexistent-dir/LtcTables.cpp"}, 10).first, 1);
-    EXPECT_EQ(ev::test::runCommand({kTool, "--dump", "/nonexistent-dir"}, 10).first, 1);
+    EXPECT_EQ(ev::tools::runCommand({kTool, "--fit", "/nonexistent-dir/LtcTables.cpp"}, 10).first, 1);
+    EXPECT_EQ(ev::tools::runCommand({kTool, "--dump", "/nonexistent-dir"}, 10).first, 1);
+}
+
+// The fitter needs the tables and nothing of the framework: no window, GL, model or audio
+// library. The demo, which needs them all, shows that the check sees what a program links.
+TEST(LtcFitTool, LinksNoWindowModelOrAudioLibrary) {
+    const auto needed = [](const std::string& program) {
+        const auto [status, out] = ev::tools::runCommand({"readelf", "--dynamic", program}, 30);
+        EXPECT_EQ(status, 0) << program;
+        return out;
+    };
+    const std::string fitter = needed(kTool);
+    const std::string demo = needed(EV_BINARY_DIR "/ember_vale");
+    for (const char* library : {"libglfw", "libGLEW", "libOpenGL", "libGLX", "libassimp", "libSDL2"}) {
+        EXPECT_EQ(fitter.find(library), std::string::npos) << "ltc_fit links " << library;
+        EXPECT_NE(demo.find(library), std::string::npos) << "ember_vale does not show " << library;
+    }
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 // the transport's keys, its frame against the capture's, shader and settings edits in a
 // copied asset tree, the soundtrack after a seek (SDL's disk driver into a pipe), and
 // no GL error under MESA_DEBUG in any of it.
+#include "common/ChildProcess.h"
+#include "common/Files.h"
+#include "common/PngFile.h"
+#include "common/PrivateDisplay.h"
 #include "support/CaptureTool.h"
-#include "support/ChildProcess.h"
 #include "support/TestFiles.h"
-#include "support/TestImage.h"
-#include "support/XvfbServer.h"
+#include "support/WindowGrab.h"
 
 #include "dsp/WavFile.h"
 #include "score/EmberValeScore.h"
@@ -31,10 +33,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using ev::test::ChildProcess;
-using ev::test::runCommand;
-using ev::test::splitLines;
-using ev::test::TestImage;
+using ev::tools::ChildProcess;
+using ev::tools::runCommand;
+using ev::tools::splitLines;
+using TestImage = ev::tools::RgbImage;
 
 constexpr double kStartTimeout = 240; // shaders, models and a first frame on a shared software GL
 constexpr double kPatience = 120;     // generous: the machine is shared and often loaded
@@ -79,10 +81,10 @@ std::string makeEditableRoot(const std::string& parent) {
 
 double meanBrightness(const TestImage& image) {
     double sum = 0.0;
-    for (unsigned char c : image.rgb) {
+    for (unsigned char c : image.pixels) {
         sum += c;
     }
-    return sum / static_cast<double>(image.rgb.size());
+    return sum / static_cast<double>(image.pixels.size());
 }
 
 long pixelsOfColour(const TestImage& image, const unsigned char (&rgb)[3]) {
@@ -98,7 +100,7 @@ long pixelsOfColour(const TestImage& image, const unsigned char (&rgb)[3]) {
 class StudioProgram : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(x.display().empty()) << "could not start Xvfb";
+        ASSERT_FALSE(x.name().empty()) << x.error();
         root = makeEditableRoot(dir.path());
     }
 
@@ -173,14 +175,14 @@ protected:
         fs::remove(path);
         key("F12");
         EXPECT_TRUE(pollUntil([&] { return fs::exists(path); }, kPatience)) << "no " << path;
-        std::optional<TestImage> image = ev::test::loadPng(path);
+        std::optional<TestImage> image = ev::tools::png::read(path);
         EXPECT_TRUE(image.has_value()) << path;
         return image ? *image : TestImage{};
     }
 
-    std::optional<TestImage> grab() { return ev::test::grabXWindow(x.display(), std::stoul(id)); }
+    std::optional<TestImage> grab() { return ev::test::grabXWindow(x.name(), std::stoul(id)); }
 
-    ev::test::XvfbServer x{800, 600};
+    ev::tools::PrivateDisplay x{800, 600};
     ev::test::TempDir dir{"ev-studio"};
     std::string root;
     std::vector<std::string> env;
@@ -274,11 +276,11 @@ TEST_F(StudioProgram, PausedFrameEqualsTheCapturesStill) {
     const ev::test::ToolRun capture = ev::test::runCaptureTool(
         {"--at", "45", "--size", "640x360", "--out", stills}, x.environment(), root, 600);
     ASSERT_EQ(capture.status, 0) << capture.err;
-    const std::optional<TestImage> still = ev::test::loadPng(stills + "/45.000.png");
+    const std::optional<TestImage> still = ev::tools::png::read(stills + "/45.000.png");
     ASSERT_TRUE(still.has_value());
     long differing = 0;
-    for (size_t i = 0; i < shot.rgb.size(); i += 3) {
-        differing += std::memcmp(&shot.rgb[i], &still->rgb[i], 3) != 0;
+    for (size_t i = 0; i < shot.pixels.size(); i += 3) {
+        differing += std::memcmp(&shot.pixels[i], &still->pixels[i], 3) != 0;
     }
     EXPECT_EQ(differing, 0) << "pixels that differ from the capture's still";
     EXPECT_GT(meanBrightness(shot), 5.0) << "a lit picture, not a black one";
@@ -291,7 +293,7 @@ TEST_F(StudioProgram, ShaderSettingsAndTextureEditsApplyWhileItRuns) {
     launch({"--size", "640x360", "--at", "45", "--paused"});
     const TestImage before = screenshot("45.000");
     const std::string shader = root + "/assets/shader/tonemap.frag";
-    const std::string good = ev::test::readFile(shader);
+    const std::string good = ev::tools::readFile(shader);
     ev::test::writeTextFile(shader, good + "\nthis is not GLSL;\n");
     ASSERT_TRUE(studio->waitForOutput("tonemap.frag:", kPatience)) << studio->standardOutput();
     const std::vector<std::string> lines = splitLines(studio->standardOutput());
@@ -306,7 +308,7 @@ TEST_F(StudioProgram, ShaderSettingsAndTextureEditsApplyWhileItRuns) {
         kPatience))
         << "no error panel on screen";
     const TestImage broken = screenshot("45.000");
-    EXPECT_EQ(broken.rgb, before.rgb) << "the last good tone mapping still draws the frame";
+    EXPECT_EQ(broken.pixels, before.pixels) << "the last good tone mapping still draws the frame";
 
     ev::test::writeTextFile(shader, good);
     ASSERT_TRUE(studio->waitForOutput("Shader reloaded: ", kPatience)) << studio->standardOutput();
@@ -317,9 +319,10 @@ TEST_F(StudioProgram, ShaderSettingsAndTextureEditsApplyWhileItRuns) {
         },
         kPatience))
         << "the error panel stays after the fix";
-    EXPECT_EQ(screenshot("45.000").rgb, before.rgb) << "the fixed tone mapping draws the frame as before";
+    EXPECT_EQ(screenshot("45.000").pixels, before.pixels)
+        << "the fixed tone mapping draws the frame as before";
 
-    std::string settings = ev::test::readFile(root + "/assets/settings.ini");
+    std::string settings = ev::tools::readFile(root + "/assets/settings.ini");
     settings = std::regex_replace(settings, std::regex("exposure = [0-9.]+"), "exposure = 10.0");
     ev::test::writeTextFile(root + "/assets/settings.ini", settings);
     ASSERT_TRUE(studio->waitForOutput("Settings reloaded", kPatience)) << studio->standardOutput();

@@ -18,12 +18,13 @@ inline const std::string kCaptureTool = EV_BINARY_DIR "/ember_vale_capture";
 ToolRun runCaptureTool(const std::vector<std::string>& args, const std::vector<std::string>& environment,
                        const std::string& workingDirectory = EV_SOURCE_DIR, double timeoutSeconds = 300);
 
-// A directory that looks like the repository root to the demo: assets/ with links to the
-// real shaders, models, textures and settings, and an empty assets/audio/ for a soundtrack.
-std::string makeAssetRoot(const std::string& parent);
+// A copy of the real asset folder as `parent`/assets, for the capture's --assets or to run
+// it in `parent`: shaders, models, textures and settings, and audio/ with a copy of the
+// soundtrack or, without `soundtrack`, empty for one of the test's own.
+std::string copyAssets(const std::string& parent, bool soundtrack = false);
 
-// A directory that looks like the repository root, with a copy of the real assets/ that a
-// test may break file by file; the soundtrack is a link to the real one (replace it to break it).
+// A directory that looks like the repository root, with a copy of the real assets/ (the
+// soundtrack too) that a test may break file by file.
 std::string copyAssetRoot(const std::string& parent);
 
 } // namespace ev::test

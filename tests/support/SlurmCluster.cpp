@@ -69,7 +69,7 @@ bool pollUntil(double seconds, const std::function<bool()>& done) {
     return true;
 }
 
-void stopDaemon(std::unique_ptr<ChildProcess>& process) {
+void stopDaemon(std::unique_ptr<tools::ChildProcess>& process) {
     if (process && process->running()) {
         process->kill(SIGTERM);
         if (!process->wait(kStopSeconds)) {
@@ -81,7 +81,7 @@ void stopDaemon(std::unique_ptr<ChildProcess>& process) {
 }
 
 std::string lastLines(const std::string& text, size_t count) {
-    std::vector<std::string> lines = splitLines(text);
+    std::vector<std::string> lines = tools::splitLines(text);
     std::string out;
     for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i) {
         out += "    " + lines[i] + "\n";
@@ -108,11 +108,11 @@ SlurmCluster::~SlurmCluster() {
     stop();
 }
 
-std::unique_ptr<ChildProcess> SlurmCluster::daemon(std::vector<std::string> argv) const {
+std::unique_ptr<tools::ChildProcess> SlurmCluster::daemon(std::vector<std::string> argv) const {
     // The daemon ends with the test process even when that is killed.
     std::vector<std::string> command = {"setpriv", "--pdeathsig", "TERM", "--"};
     command.insert(command.end(), argv.begin(), argv.end());
-    return std::make_unique<ChildProcess>(command, environment(), dir.path());
+    return std::make_unique<tools::ChildProcess>(command, environment(), dir.path());
 }
 
 bool SlurmCluster::start(std::string& error) {
@@ -155,7 +155,7 @@ bool SlurmCluster::startMunge(std::string& error) {
 bool SlurmCluster::writeConfig(std::string& error) {
     // slurmd -C describes this machine as slurmd will find it; its memory is left out, since
     // a node that has less free than configured is taken out of service.
-    const auto [status, description] = runCommand({"slurmd", "-C"}, 60);
+    const auto [status, description] = tools::runCommand({"slurmd", "-C"}, 60);
     std::smatch found;
     const std::string firstLine = description.substr(0, description.find('\n'));
     if (status != 0 || !std::regex_search(firstLine, found, std::regex("^NodeName=(\\S+)"))) {
@@ -220,7 +220,7 @@ bool SlurmCluster::waitUntilIdle(std::string& error) {
 void SlurmCluster::stop() {
     if (slurmctld && slurmctld->running()) {
         const auto [status, out] = client({"squeue", "-h", "-o", "%A"}, 10);
-        std::vector<std::string> queued = splitLines(out);
+        std::vector<std::string> queued = tools::splitLines(out);
         if (status == 0 && !queued.empty()) {
             queued.insert(queued.begin(), "scancel");
             client(queued, 10);
@@ -246,7 +246,7 @@ std::string SlurmCluster::unreachableConfig() const {
 }
 
 std::pair<int, std::string> SlurmCluster::client(std::vector<std::string> argv, double timeoutSeconds) const {
-    return runCommand(argv, timeoutSeconds, environment());
+    return tools::runCommand(argv, timeoutSeconds, environment());
 }
 
 std::vector<std::string> SlurmCluster::jobs() const {
@@ -261,7 +261,7 @@ std::vector<std::string> SlurmCluster::jobs() const {
 
 std::string SlurmCluster::logs() const {
     std::string text;
-    const std::pair<const char*, const std::unique_ptr<ChildProcess>*> daemons[] = {
+    const std::pair<const char*, const std::unique_ptr<tools::ChildProcess>*> daemons[] = {
         {"munged", &munged}, {"slurmctld", &slurmctld}, {"slurmd", &slurmd}};
     for (const auto& [name, process] : daemons) {
         if (*process) {

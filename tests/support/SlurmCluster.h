@@ -6,7 +6,8 @@
 // slurmd, slurm-client and munge.
 #pragma once
 
-#include "support/ChildProcess.h"
+#include "common/ChildProcess.h"
+#include "common/Files.h"
 #include "support/TestFiles.h"
 
 #include <memory>
@@ -48,15 +49,15 @@ private:
     bool writeConfig(std::string& error);
     bool waitUntilIdle(std::string& error);
     void stop();
-    std::unique_ptr<ChildProcess> daemon(std::vector<std::string> argv) const;
+    std::unique_ptr<tools::ChildProcess> daemon(std::vector<std::string> argv) const;
     std::string logs() const;
 
     TempDir dir{"ev-slurm"};
     std::string config;
     std::string node;
-    std::unique_ptr<ChildProcess> munged;
-    std::unique_ptr<ChildProcess> slurmctld;
-    std::unique_ptr<ChildProcess> slurmd;
+    std::unique_ptr<tools::ChildProcess> munged;
+    std::unique_ptr<tools::ChildProcess> slurmctld;
+    std::unique_ptr<tools::ChildProcess> slurmd;
     bool up = false;
     std::string why;
 };

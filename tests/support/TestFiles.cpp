@@ -1,7 +1,7 @@
 // Files that tests write at run time.
 #include "support/TestFiles.h"
 
-#include "support/ChildProcess.h"
+#include "common/Files.h"
 
 #include <stb_image_write.h>
 
@@ -10,7 +10,7 @@
 
 namespace ev::test {
 
-TempDir::TempDir(const std::string& prefix) : root(makeTempDir(prefix)) {}
+TempDir::TempDir(const std::string& prefix) : root(tools::makeTempDir(prefix)) {}
 
 TempDir::~TempDir() {
     std::error_code ignored;

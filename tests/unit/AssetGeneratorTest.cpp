@@ -1,6 +1,7 @@
 // The asset generator as the build runs it: same bytes on every run, no clock in
 // the FBX header, and the files under assets/ are what it makes now.
-#include "support/ChildProcess.h"
+#include "common/ChildProcess.h"
+#include "common/Files.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -26,8 +27,8 @@ std::vector<std::string> listing(const std::string& root) {
 }
 
 std::string generate() {
-    std::string dir = ev::test::makeTempDir("ev-assetgen");
-    auto [status, output] = ev::test::runCommand({kGenerator, dir}, 120);
+    std::string dir = ev::tools::makeTempDir("ev-assetgen");
+    auto [status, output] = ev::tools::runCommand({kGenerator, dir}, 120);
     EXPECT_EQ(status, 0) << output;
     return dir;
 }
@@ -42,14 +43,14 @@ TEST(AssetGenerator, TwoRunsWriteTheSameBytesAsTheBuild) {
         EXPECT_NE(std::find(files.begin(), files.end(), expected), files.end()) << expected;
     }
     for (const std::string& file : files) {
-        std::string bytes = ev::test::readFile(first + "/" + file);
+        std::string bytes = ev::tools::readFile(first + "/" + file);
         EXPECT_FALSE(bytes.empty()) << file;
-        EXPECT_TRUE(bytes == ev::test::readFile(second + "/" + file)) << file << " differs between runs";
-        EXPECT_TRUE(bytes == ev::test::readFile("assets/" + file))
+        EXPECT_TRUE(bytes == ev::tools::readFile(second + "/" + file)) << file << " differs between runs";
+        EXPECT_TRUE(bytes == ev::tools::readFile("assets/" + file))
             << "assets/" << file << " is stale or missing";
     }
     // The exporter's wall-clock stamp is replaced by a fixed date.
-    std::string header = ev::test::readFile(first + "/models/test2.fbx").substr(0, 600);
+    std::string header = ev::tools::readFile(first + "/models/test2.fbx").substr(0, 600);
     EXPECT_NE(header.find("Year: 2024"), std::string::npos) << header;
     fs::remove_all(first);
     fs::remove_all(second);
@@ -57,12 +58,12 @@ TEST(AssetGenerator, TwoRunsWriteTheSameBytesAsTheBuild) {
 
 TEST(AssetGenerator, FailsWhenItCannotWrite) {
     ASSERT_TRUE(fs::exists(kGenerator));
-    std::string dir = ev::test::makeTempDir("ev-assetgen");
+    std::string dir = ev::tools::makeTempDir("ev-assetgen");
     std::string blocker = dir + "/file";
-    ev::test::runCommand({"touch", blocker});
-    auto [status, output] = ev::test::runCommand({kGenerator, blocker}, 120);
+    ev::tools::runCommand({"touch", blocker});
+    auto [status, output] = ev::tools::runCommand({kGenerator, blocker}, 120);
     EXPECT_NE(status, 0) << "a root that is a plain file cannot hold models/";
-    auto [usage, ignored] = ev::test::runCommand({kGenerator}, 10);
+    auto [usage, ignored] = ev::tools::runCommand({kGenerator}, 10);
     EXPECT_EQ(usage, 2);
     fs::remove_all(dir);
 }

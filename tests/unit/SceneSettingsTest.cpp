@@ -1,7 +1,8 @@
 // The scene's tuning values: the shipped file, the built-in defaults, and what happens
 // when the file, a key or a number is missing or broken.
 #include "demo/SceneSettings.h"
-#include "support/ChildProcess.h"
+#include "common/ChildProcess.h"
+#include "common/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ protected:
     std::string path() const { return directory + "/settings.ini"; }
     void TearDown() override { std::filesystem::remove_all(directory); }
 
-    std::string directory = ev::test::makeTempDir("ev-scene-settings");
+    std::string directory = ev::tools::makeTempDir("ev-scene-settings");
 };
 
 void expectSameValues(const SceneSettings& a, const SceneSettings& b) {

@@ -1,7 +1,8 @@
 // The settings file reader: bytes on disk to the ordered, case-insensitive document.
 #include "settings/SettingsReader.h"
+#include "common/ChildProcess.h"
+#include "common/Files.h"
 #include "settings/SettingsDocument.h"
-#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(directory); }
 
-    std::string directory = ev::test::makeTempDir("ev-settings");
+    std::string directory = ev::tools::makeTempDir("ev-settings");
 };
 
 struct FileCase {

@@ -1,7 +1,8 @@
 // The sound engine on SDL's audio drivers: what is played reaches the device
 // unchanged, and a machine without a device runs silently.
 #include "audio/SoundEngine.h"
-#include "support/ChildProcess.h"
+#include "common/ChildProcess.h"
+#include "common/Files.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ std::vector<int16_t> testSignal(size_t frames) {
 }
 
 std::vector<int16_t> readRaw(const std::string& path) {
-    const std::string bytes = ev::test::readFile(path);
+    const std::string bytes = ev::tools::readFile(path);
     std::vector<int16_t> samples(bytes.size() / 2);
     std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     return samples;
@@ -75,7 +76,7 @@ bool waitUntilSilent(SoundEngine& engine, double seconds) {
 class DiskAudio : public testing::Test {
 protected:
     void SetUp() override {
-        dir = ev::test::makeTempDir("ev-sound");
+        dir = ev::tools::makeTempDir("ev-sound");
         output = dir + "/device.raw";
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);

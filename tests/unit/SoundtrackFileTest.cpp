@@ -2,11 +2,12 @@
 // format, length, level, and that the music follows the picture's beat grid.
 // The file is rendered by the build; one test renders it again to check that
 // the synthesiser repeats itself byte for byte.
+#include "common/ChildProcess.h"
+#include "common/Files.h"
 #include "demo/Sync.h"
 #include "dsp/Fft.h"
 #include "dsp/LoudnessMeter.h"
 #include "dsp/WavFile.h"
-#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ std::vector<float>* SoundtrackFile::left = nullptr;
 std::vector<float>* SoundtrackFile::right = nullptr;
 
 TEST_F(SoundtrackFile, IsSixteenBitStereoPcmAt44kHzOfAboutAHundredSeconds) {
-    const std::string bytes = ev::test::readFile(kPath);
+    const std::string bytes = ev::tools::readFile(kPath);
     ASSERT_GE(bytes.size(), 44u);
     EXPECT_EQ(bytes.substr(0, 4), "RIFF");
     EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
@@ -192,14 +193,14 @@ TEST_F(SoundtrackFile, KeyChangesFromAMinorToDFlatMajorAtTheSetChange) {
 }
 
 TEST_F(SoundtrackFile, RenderingAgainGivesTheSameBytes) {
-    const std::string dir = ev::test::makeTempDir("ev-synth");
+    const std::string dir = ev::tools::makeTempDir("ev-synth");
     ASSERT_FALSE(dir.empty());
     const std::string again = dir + "/ember_vale.wav";
-    const auto [status, output] = ev::test::runCommand({EV_BINARY_DIR "/synth", again}, 240.0);
+    const auto [status, output] = ev::tools::runCommand({EV_BINARY_DIR "/synth", again}, 240.0);
     ASSERT_EQ(status, 0) << output;
     EXPECT_NE(output.find("LUFS"), std::string::npos) << output;
-    const std::string first = ev::test::readFile(kPath);
-    const std::string second = ev::test::readFile(again);
+    const std::string first = ev::tools::readFile(kPath);
+    const std::string second = ev::tools::readFile(again);
     EXPECT_EQ(first.size(), second.size());
     EXPECT_TRUE(first == second) << "the renders differ";
     std::remove(again.c_str());

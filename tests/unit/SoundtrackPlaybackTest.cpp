@@ -2,8 +2,9 @@
 // driver writes what the engine mixes to a raw file (s16 stereo at 44.1 kHz, in
 // real time), which must match the WAV's own samples.
 #include "audio/SoundEngine.h"
+#include "common/ChildProcess.h"
+#include "common/Files.h"
 #include "dsp/WavFile.h"
-#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ TEST(SoundtrackPlayback, SoundEnginePlaysTheFileSampleForSample) {
     const size_t wavStart = firstSound(wav->samples.data(), wav->frames());
     ASSERT_LT(wavStart + compared, wav->frames());
 
-    const std::string dir = ev::test::makeTempDir("ev-playback");
+    const std::string dir = ev::tools::makeTempDir("ev-playback");
     const std::string raw = dir + "/out.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
@@ -45,13 +46,13 @@ TEST(SoundtrackPlayback, SoundEnginePlaysTheFileSampleForSample) {
     // Playback runs in real time: wait until the device has written the stretch we compare.
     const size_t wantedBytes = (wavStart + compared) * 4 + 2 * 44100 * 4;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (ev::test::readFile(raw).size() < wantedBytes && std::chrono::steady_clock::now() < deadline) {
+    while (ev::tools::readFile(raw).size() < wantedBytes && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_EQ(engine->playingCount(), 1);
     EXPECT_TRUE(engine->drop());
 
-    const std::string bytes = ev::test::readFile(raw);
+    const std::string bytes = ev::tools::readFile(raw);
     std::vector<int16_t> played(bytes.size() / 2);
     std::memcpy(played.data(), bytes.data(), played.size() * 2);
     // The device may write silence before the sound starts; the file has its own lead-in.

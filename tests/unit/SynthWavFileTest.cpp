@@ -1,8 +1,9 @@
 // The synthesiser's WAVE files as libsndfile writes and reads them for us: a
 // plain 16-bit PCM file (the soundtrack's header and nothing else beside its
 // samples), samples back exactly, and clear refusals of what it cannot take.
+#include "common/ChildProcess.h"
+#include "common/Files.h"
 #include "dsp/WavFile.h"
-#include "support/ChildProcess.h"
 #include "support/TestFiles.h"
 
 #include <gmock/gmock.h>
@@ -45,7 +46,7 @@ TEST(SynthWavFile, WritesAPlainPcmFileAndReadsItBackExactly) {
         std::string error;
         ASSERT_TRUE(WavFile::write(path, audio, error)) << error;
 
-        const std::string bytes = ev::test::readFile(path);
+        const std::string bytes = ev::tools::readFile(path);
         const size_t dataBytes = audio.samples.size() * 2;
         ASSERT_EQ(bytes.size(), 44 + dataBytes) << "more than the canonical header and the samples";
         EXPECT_EQ(bytes.substr(0, 4), "RIFF");
@@ -71,7 +72,7 @@ TEST(SynthWavFile, WritingOverALongerFileLeavesOnlyTheNewOne) {
     ASSERT_TRUE(WavFile::write(path, audioOf(44100, 2, std::vector<int16_t>(20000, 7)), error)) << error;
     const PcmAudio shorter = audioOf(44100, 2, {1, 2, 3, 4});
     ASSERT_TRUE(WavFile::write(path, shorter, error)) << error;
-    EXPECT_EQ(ev::test::readFile(path).size(), 44u + 8u);
+    EXPECT_EQ(ev::tools::readFile(path).size(), 44u + 8u);
     const std::optional<PcmAudio> back = WavFile::read(path, error);
     ASSERT_TRUE(back.has_value()) << error;
     EXPECT_EQ(back->samples, shorter.samples);

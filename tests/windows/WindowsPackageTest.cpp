@@ -6,10 +6,12 @@
 // Needs EV_WINE (Wine's loader), WINEPREFIX (a prefix made once beforehand) and
 // EV_WINDOWS_PACKAGE (the zip); `make test-windows` sets all three. With EV_WINDOWS_SCREENSHOT
 // set, the frame the lit-hall check looks at is also saved there as a PNG.
-#include "support/ChildProcess.h"
+#include "common/ChildProcess.h"
+#include "common/Files.h"
+#include "common/PngFile.h"
+#include "common/PrivateDisplay.h"
 #include "support/TestFiles.h"
-#include "support/TestImage.h"
-#include "support/XvfbServer.h"
+#include "support/WindowGrab.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,9 +24,9 @@
 
 namespace {
 
-using ev::test::ChildProcess;
-using ev::test::runCommand;
-using ev::test::XvfbServer;
+using ev::tools::ChildProcess;
+using ev::tools::PrivateDisplay;
+using ev::tools::runCommand;
 
 // Wine starts its own services first; then the scene compiles its shaders and loads its
 // models on a software renderer, on a machine that may be busy.
@@ -45,7 +47,7 @@ void sleepSeconds(double seconds) {
 
 // Console lines without their ends: Windows' text-mode console output ends each with CR LF.
 std::vector<std::string> consoleLines(const std::string& text) {
-    std::vector<std::string> lines = ev::test::splitLines(text);
+    std::vector<std::string> lines = ev::tools::splitLines(text);
     for (std::string& line : lines) {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
@@ -71,7 +73,7 @@ struct Brightness {
     int peak = 0;
 };
 
-Brightness measure(const ev::test::TestImage& image) {
+Brightness measure(const ev::tools::RgbImage& image) {
     size_t lit = 0;
     int peak = 0;
     for (int y = 0; y < image.height; ++y) {
@@ -95,7 +97,7 @@ protected:
                 << "EV_WINE, WINEPREFIX and EV_WINDOWS_PACKAGE are not all set (make test-windows sets them)";
         }
         ASSERT_TRUE(std::filesystem::exists(package)) << package;
-        ASSERT_FALSE(x.display().empty()) << "could not start Xvfb";
+        ASSERT_FALSE(x.name().empty()) << x.error();
         ChildProcess unzip({"cmake", "-E", "tar", "xf", package}, {}, folder.path());
         ASSERT_EQ(unzip.wait(120), 0) << unzip.standardError();
         ASSERT_TRUE(std::filesystem::exists(folder.file("ember_vale.exe")));
@@ -121,13 +123,13 @@ protected:
 
     std::string windowId() {
         auto [status, out] = runCommand({"xdotool", "search", "--name", "^Ember Vale \\|"}, 10, env);
-        const std::vector<std::string> ids = ev::test::splitLines(out);
+        const std::vector<std::string> ids = ev::tools::splitLines(out);
         return status == 0 && !ids.empty() ? ids.front() : std::string();
     }
 
     std::string title() {
         const std::vector<std::string> out =
-            ev::test::splitLines(runCommand({"xdotool", "getwindowname", id}, 10, env).second);
+            ev::tools::splitLines(runCommand({"xdotool", "getwindowname", id}, 10, env).second);
         return out.empty() ? std::string() : out.front();
     }
 
@@ -195,7 +197,7 @@ protected:
         EXPECT_THAT(out, testing::Not(testing::HasSubstr("OpenGL error")));
     }
 
-    XvfbServer x{kScreenWidth, kScreenHeight};
+    PrivateDisplay x{kScreenWidth, kScreenHeight};
     ev::test::TempDir folder{"ev-windows-package"};
     std::string wine, prefix, package;
     std::vector<std::string> env;
@@ -214,7 +216,7 @@ TEST_F(WindowsPackage, ShowsTheLitHallAndEndsOnEscapeWithStatusZero) {
     const std::string later = title();
     EXPECT_TRUE(std::regex_match(later, format)) << later;
     EXPECT_NE(first, later) << "the title is refreshed every frame";
-    const std::optional<ev::test::TestImage> frame = ev::test::grabXWindow(x.display(), std::stoul(id));
+    const std::optional<ev::tools::RgbImage> frame = ev::test::grabXWindow(x.name(), std::stoul(id));
     ASSERT_TRUE(frame.has_value());
     EXPECT_EQ(frame->width, kScreenWidth) << "the window fills the screen";
     EXPECT_EQ(frame->height, kScreenHeight);
@@ -222,7 +224,8 @@ TEST_F(WindowsPackage, ShowsTheLitHallAndEndsOnEscapeWithStatusZero) {
     EXPECT_GT(brightness.litShare, 0.25) << "the hall is dark";
     EXPECT_GT(brightness.peak, 128) << "no light source is seen";
     if (const std::string shot = environmentValue("EV_WINDOWS_SCREENSHOT"); !shot.empty()) {
-        ev::test::writePng(shot, frame->width, frame->height, 3, frame->rgb);
+        std::string error;
+        EXPECT_TRUE(ev::tools::png::write(shot, *frame, error)) << error;
     }
 
     ASSERT_EQ(runCommand({"xdotool", "key", "--window", id, "Escape"}, 10, env).first, 0);

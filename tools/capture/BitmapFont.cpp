@@ -41,7 +41,7 @@ const Glyph& glyphOf(char c) {
     }
 }
 
-void fillBlock(RgbImage& image, int x, int y, int size, BitmapFont::Color color) {
+void fillBlock(tools::RgbImage& image, int x, int y, int size, BitmapFont::Color color) {
     for (int dy = 0; dy < size; ++dy) {
         for (int dx = 0; dx < size; ++dx) {
             if (x + dx >= 0 && x + dx < image.width && y + dy >= 0 && y + dy < image.height) {
@@ -58,7 +58,7 @@ int BitmapFont::textWidth(const std::string& text, int scale) {
     return text.empty() ? 0 : (static_cast<int>(text.size()) * kAdvance - 1) * scale;
 }
 
-void BitmapFont::draw(RgbImage& image, int x, int y, const std::string& text, int scale, Color color) {
+void BitmapFont::draw(tools::RgbImage& image, int x, int y, const std::string& text, int scale, Color color) {
     for (size_t i = 0; i < text.size(); ++i) {
         const Glyph& glyph = glyphOf(text[i]);
         const int left = x + static_cast<int>(i) * kAdvance * scale;

@@ -2,7 +2,7 @@
 // decimal point, "s" and the blank; any other character is drawn as a hollow box.
 #pragma once
 
-#include "RgbImage.h"
+#include "common/RgbImage.h"
 
 #include <array>
 #include <cstdint>
@@ -21,7 +21,7 @@ public:
     // Width in pixels of `text` drawn at `scale` (no spacing after the last glyph).
     static int textWidth(const std::string& text, int scale);
     // Draws `text` with its top-left corner at (x, y); pixels outside the image are skipped.
-    static void draw(RgbImage& image, int x, int y, const std::string& text, int scale, Color color);
+    static void draw(tools::RgbImage& image, int x, int y, const std::string& text, int scale, Color color);
 };
 
 } // namespace ev::capture

@@ -174,8 +174,9 @@ std::optional<CaptureOptions> CaptureOptions::parse(const std::vector<std::strin
             ++parts;
             continue;
         }
-        static const char* const kValued[] = {"--size",   "--fps", "--from",  "--to",       "--at",
-                                              "--buffer", "--out", "--sheet", "--segments", "--segment"};
+        static const char* const kValued[] = {"--size",     "--fps",     "--from",  "--to",
+                                              "--at",       "--buffer",  "--out",   "--sheet",
+                                              "--segments", "--segment", "--assets"};
         if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued)) {
             error = "unknown argument '" + args[i] + "'";
             return std::nullopt;
@@ -213,6 +214,9 @@ std::optional<CaptureOptions> CaptureOptions::parse(const std::vector<std::strin
         } else if (name == "--out") {
             ok = !value.empty();
             o.out = value;
+        } else if (name == "--assets") {
+            ok = !value.empty();
+            o.assets = value;
         } else {
             ok = endsWith(value, ".png");
             o.sheet = value;
@@ -231,15 +235,15 @@ std::optional<CaptureOptions> CaptureOptions::parse(const std::vector<std::strin
 std::string CaptureOptions::usage() {
     std::ostringstream text;
     text << "usage: ember_vale_capture [--size WxH] [--fps N] [--from S] [--to S] [--buffer NAME] "
-            "--out FILE.mp4|DIR\n"
+            "[--assets DIR] --out FILE.mp4|DIR\n"
             "       ember_vale_capture [range and size as above] --segments N --segment K|--join|--plan "
             "--out FILE.mp4\n"
-            "       ember_vale_capture [--size WxH] [--fps N] [--buffer NAME] --at T1,T2,... --out DIR "
-            "[--sheet FILE.png]\n"
+            "       ember_vale_capture [--size WxH] [--fps N] [--buffer NAME] [--assets DIR] --at T1,T2,... "
+            "--out DIR [--sheet FILE.png]\n"
             "\n"
             "Renders the Ember Vale demo offline, frame by frame, on a fixed clock: frame k shows scene\n"
             "time k/fps, so the same command always gives the same frames. Run it from the repository\n"
-            "root (it reads assets/ like the demo).\n"
+            "root (it reads assets/ like the demo), or name the asset folder with --assets.\n"
             "\n"
             "  --size WxH     image size in pixels (default 640x360)\n"
             "  --fps N        frames per second of scene time, 1-240 (default 30)\n"
@@ -255,6 +259,8 @@ std::string CaptureOptions::usage() {
             "  --at T1,...    write only the frames at (or just after) these seconds, as DIR/<T>.png\n"
             "                 with T written with three decimals, e.g. DIR/20.000.png\n"
             "  --sheet FILE   with --at: also a contact sheet of those frames, each labelled with its time\n"
+            "  --assets DIR   the folder with the shaders, models, textures, settings.ini and soundtrack\n"
+            "                 (default assets, under the working directory)\n"
             "\n"
             "A film can be rendered in pieces, on as many machines (scripts/capture-cluster.sh does\n"
             "this on a Slurm cluster). With the same range, size and --out FILE.mp4 each time:\n"

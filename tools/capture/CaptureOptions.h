@@ -24,7 +24,8 @@ struct CaptureOptions {
     std::vector<double> at; // --at: the moments to write as stills, ascending
     std::string buffer;     // empty: the image settings.ini selects
     std::string out;
-    std::string sheet; // --sheet: contact sheet of the --at moments
+    std::string sheet;             // --sheet: contact sheet of the --at moments
+    std::string assets = "assets"; // --assets: the folder the scene reads
     Output output = Output::Video;
     int segments = 0; // --segments: the film's range is split into this many segments (0: not split)
     int segment = -1; // --segment: the one to render, from 0

@@ -1,12 +1,12 @@
 // One offline capture of the demo scene on the capture clock.
 #include "CaptureSession.h"
 
-#include "demo/EmberValeScene.h"
 #include "FrameWriter.h"
 #include "PixelReadback.h"
 #include "app/Application.h"
 #include "app/SceneHost.h"
 #include "app/Window.h"
+#include "demo/EmberValeScene.h"
 
 #include <GLFW/glfw3.h>
 
@@ -72,7 +72,7 @@ bool CaptureSession::attach(std::string& error) {
     }
     // On the capture clock from before the attach: the scene sees step 0's time throughout.
     host = std::make_unique<app::SceneHost>(window, schedule.grid());
-    scene = std::make_shared<EmberValeScene>();
+    scene = std::make_shared<EmberValeScene>(app::AssetRoot(options.assets));
     scene->onAttach(window);
     host->setLayer(scene);
     if (!scene->attached) {

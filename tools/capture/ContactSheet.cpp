@@ -13,7 +13,7 @@ const BitmapFont::Color kBackground = {24, 24, 24};
 const BitmapFont::Color kLabelColor = {255, 255, 255};
 const BitmapFont::Color kLabelBacking = {0, 0, 0};
 
-void fill(RgbImage& image, int x0, int y0, int width, int height, BitmapFont::Color color) {
+void fill(tools::RgbImage& image, int x0, int y0, int width, int height, BitmapFont::Color color) {
     for (int y = std::max(0, y0); y < std::min(image.height, y0 + height); ++y) {
         for (int x = std::max(0, x0); x < std::min(image.width, x0 + width); ++x) {
             std::uint8_t* p = image.at(x, y);
@@ -22,14 +22,14 @@ void fill(RgbImage& image, int x0, int y0, int width, int height, BitmapFont::Co
     }
 }
 
-void blit(RgbImage& to, const RgbImage& from, int x0, int y0) {
+void blit(tools::RgbImage& to, const tools::RgbImage& from, int x0, int y0) {
     for (int y = 0; y < from.height; ++y) {
         std::copy_n(from.at(0, y), static_cast<size_t>(from.width) * 3, to.at(x0, y0 + y));
     }
 }
 } // namespace
 
-void ContactSheet::add(const RgbImage& image, const std::string& label) {
+void ContactSheet::add(const tools::RgbImage& image, const std::string& label) {
     if (tiles.empty()) {
         tileWidth = std::min(kMaxTileWidth, image.width);
         tileHeight =
@@ -38,8 +38,8 @@ void ContactSheet::add(const RgbImage& image, const std::string& label) {
     tiles.push_back({shrink(image, tileWidth, tileHeight), label});
 }
 
-RgbImage ContactSheet::shrink(const RgbImage& image, int width, int height) {
-    RgbImage out(width, height);
+tools::RgbImage ContactSheet::shrink(const tools::RgbImage& image, int width, int height) {
+    tools::RgbImage out(width, height);
     for (int ty = 0; ty < height; ++ty) {
         const int y0 = ty * image.height / height;
         const int y1 = std::max(y0 + 1, (ty + 1) * image.height / height);
@@ -74,13 +74,14 @@ std::string ContactSheet::labelFor(const std::string& seconds) {
     return text + " s";
 }
 
-RgbImage ContactSheet::compose() const {
+tools::RgbImage ContactSheet::compose() const {
     if (tiles.empty()) {
         return {};
     }
     const int columns = std::min<int>(kColumns, static_cast<int>(tiles.size()));
     const int rows = (static_cast<int>(tiles.size()) + columns - 1) / columns;
-    RgbImage sheet(columns * tileWidth + (columns + 1) * kMargin, rows * tileHeight + (rows + 1) * kMargin);
+    tools::RgbImage sheet(columns * tileWidth + (columns + 1) * kMargin,
+                          rows * tileHeight + (rows + 1) * kMargin);
     fill(sheet, 0, 0, sheet.width, sheet.height, kBackground);
 
     const int scale = tileWidth >= 240 ? 2 : 1;

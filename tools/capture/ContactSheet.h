@@ -1,7 +1,7 @@
 // A grid of key moments, each scaled down to a tile and labelled with its time.
 #pragma once
 
-#include "RgbImage.h"
+#include "common/RgbImage.h"
 
 #include <string>
 #include <vector>
@@ -15,18 +15,18 @@ public:
     static constexpr int kMargin = 8;
 
     // Tiles keep the aspect of the first image added.
-    void add(const RgbImage& image, const std::string& label);
+    void add(const tools::RgbImage& image, const std::string& label);
     bool empty() const { return tiles.empty(); }
-    RgbImage compose() const;
+    tools::RgbImage compose() const;
 
     // An area-averaged copy of `image` at width × height.
-    static RgbImage shrink(const RgbImage& image, int width, int height);
+    static tools::RgbImage shrink(const tools::RgbImage& image, int width, int height);
     // "20.000" -> "20 s", "0.200" -> "0.2 s"
     static std::string labelFor(const std::string& seconds);
 
 private:
     struct Tile {
-        RgbImage image;
+        tools::RgbImage image;
         std::string label;
     };
     std::vector<Tile> tiles;

@@ -78,7 +78,7 @@ std::optional<Frame> PixelReadback::finishOldest() {
     Frame frame;
     frame.step = slot.step;
     frame.ordinal = slot.ordinal;
-    frame.image = RgbImage(width, height);
+    frame.image = tools::RgbImage(width, height);
     const size_t row = static_cast<size_t>(width) * 3;
     glBindBuffer(GL_PIXEL_PACK_BUFFER, slot.buffer);
     const auto* pixels = static_cast<const std::uint8_t*>(

@@ -1,7 +1,7 @@
 // Numbered PNG images, one per captured frame.
 #include "PngSequenceWriter.h"
 
-#include "PngFile.h"
+#include "common/PngFile.h"
 
 #include <cstdio>
 
@@ -14,7 +14,8 @@ std::string PngSequenceWriter::fileName(long ordinal) {
 }
 
 bool PngSequenceWriter::write(const Frame& frame) {
-    if (!message.empty() || !png::write(directory + "/" + fileName(frame.ordinal), frame.image, message)) {
+    if (!message.empty() ||
+        !tools::png::write(directory + "/" + fileName(frame.ordinal), frame.image, message)) {
         return false;
     }
     ++written;

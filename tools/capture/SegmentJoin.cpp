@@ -2,8 +2,8 @@
 #include "SegmentJoin.h"
 
 #include "FrameWriter.h"
-#include "PngFile.h"
 #include "PngSequenceWriter.h"
+#include "common/PngFile.h"
 
 #include <chrono>
 
@@ -39,7 +39,7 @@ bool SegmentJoin::readFrames(FrameWriter& writer, ProgressBar& progress, std::st
             frame.step = schedule.writtenSteps()[static_cast<size_t>(i)];
             frame.ordinal = ordinal;
             const std::string file = plan.path(k) + "/" + PngSequenceWriter::fileName(i);
-            if (!png::read(file, frame.image, error)) {
+            if (!tools::png::read(file, frame.image, error)) {
                 return false;
             }
             if (frame.image.width != width || frame.image.height != height) {

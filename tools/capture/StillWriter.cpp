@@ -1,7 +1,7 @@
 // Stills of chosen moments and their contact sheet.
 #include "StillWriter.h"
 
-#include "PngFile.h"
+#include "common/PngFile.h"
 
 namespace ev::capture {
 
@@ -11,7 +11,7 @@ StillWriter::StillWriter(std::string directory, const FrameSchedule& schedule, s
 bool StillWriter::write(const Frame& frame) {
     // Two moments within one frame interval share the frame.
     for (const std::string& name : schedule.momentNames(frame.step)) {
-        if (!message.empty() || !png::write(directory + "/" + name + ".png", frame.image, message)) {
+        if (!message.empty() || !tools::png::write(directory + "/" + name + ".png", frame.image, message)) {
             return false;
         }
         ++written;
@@ -26,7 +26,7 @@ bool StillWriter::finish() {
     if (!message.empty()) {
         return false;
     }
-    return sheetPath.empty() || png::write(sheetPath, sheet.compose(), message);
+    return sheetPath.empty() || tools::png::write(sheetPath, sheet.compose(), message);
 }
 
 std::string StillWriter::describe() const {

@@ -1,8 +1,8 @@
 // H.264 + AAC through the ffmpeg program, fed raw RGB frames on a pipe.
 #include "VideoEncoder.h"
 
-#include "InterruptCleanup.h"
-#include "Subprocess.h"
+#include "common/InterruptCleanup.h"
+#include "common/Subprocess.h"
 
 #include <cerrno>
 #include <csignal>
@@ -77,18 +77,18 @@ bool VideoEncoder::start() {
     }
     std::error_code ignored;
     std::filesystem::remove(partial, ignored); // a leftover from an earlier, killed run
-    InterruptCleanup::addFile(partial);
-    subprocess::Spawn spawn;
+    tools::InterruptCleanup::addFile(partial);
+    tools::subprocess::Spawn spawn;
     spawn.argv = commandLine();
     spawn.standardInput = fds[0];
-    pid = subprocess::spawn(spawn);
+    pid = tools::subprocess::spawn(spawn);
     close(fds[0]);
     if (pid < 0) {
         close(fds[1]);
         fail("cannot start ffmpeg");
         return false;
     }
-    InterruptCleanup::addChild(pid, SIGKILL);
+    tools::InterruptCleanup::addChild(pid, SIGKILL);
     pipeFd = fds[1];
     return true;
 }
@@ -127,12 +127,12 @@ int VideoEncoder::stopEncoder(bool kill, double graceSeconds) {
     if (kill) {
         ::kill(pid, SIGKILL);
     }
-    std::optional<int> status = subprocess::waitFor(pid, graceSeconds);
+    std::optional<int> status = tools::subprocess::waitFor(pid, graceSeconds);
     if (!status) {
         ::kill(pid, SIGKILL);
-        status = subprocess::wait(pid);
+        status = tools::subprocess::wait(pid);
     }
-    InterruptCleanup::removeChild(pid);
+    tools::InterruptCleanup::removeChild(pid);
     pid = -1;
     return *status;
 }
@@ -148,7 +148,7 @@ bool VideoEncoder::finish() {
     if (status == 0 && std::filesystem::is_regular_file(partial)) {
         std::filesystem::rename(partial, target, failure);
         if (!failure) {
-            InterruptCleanup::removeFile(partial);
+            tools::InterruptCleanup::removeFile(partial);
             completed = true;
             return true;
         }
@@ -159,7 +159,7 @@ bool VideoEncoder::finish() {
         fail("ffmpeg failed (exit status " + std::to_string(status) + ")");
     }
     std::filesystem::remove(partial, failure);
-    InterruptCleanup::removeFile(partial);
+    tools::InterruptCleanup::removeFile(partial);
     return false;
 }
 
@@ -172,7 +172,7 @@ void VideoEncoder::abandon() {
     }
     std::error_code ignored;
     std::filesystem::remove(partial, ignored);
-    InterruptCleanup::removeFile(partial);
+    tools::InterruptCleanup::removeFile(partial);
 }
 
 void VideoEncoder::fail(const std::string& text) {

@@ -5,17 +5,19 @@
 #include "CaptureOptions.h"
 #include "CaptureSession.h"
 #include "FrameSchedule.h"
-#include "InterruptCleanup.h"
 #include "PngSequenceWriter.h"
-#include "PrivateDisplay.h"
 #include "SegmentJoin.h"
 #include "SegmentPlan.h"
 #include "SegmentWriter.h"
 #include "StillWriter.h"
-#include "Subprocess.h"
 #include "VideoEncoder.h"
+#include "app/AssetRoot.h"
 #include "audio/WavDecoder.h"
+#include "common/InterruptCleanup.h"
+#include "common/PrivateDisplay.h"
+#include "common/Subprocess.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -26,10 +28,12 @@
 namespace {
 
 using namespace ev::capture;
+namespace tools = ev::tools;
 
-// The scene plays this file at attach; the video carries the same file as its sound.
-constexpr const char* kSoundtrackPath = "assets/audio/ember_vale.wav";
 constexpr int kUsageStatus = 2;
+// Xvfb's screen is never smaller than this: the capture's hidden window is made at its own size.
+constexpr int kMinScreenWidth = 640;
+constexpr int kMinScreenHeight = 480;
 // Any rate will do to find out whether the file decodes; this one needs no resampling.
 constexpr int kSoundCheckRate = 44100;
 
@@ -56,24 +60,26 @@ bool prepareOutput(const CaptureOptions& options, std::string& error) {
     return true;
 }
 
-// A soundtrack that is there but cannot be decoded is left out like a missing one: ffmpeg
+// The scene plays this file at attach; the video carries the same file as its sound. A
+// soundtrack that is there but cannot be decoded is left out like a missing one: ffmpeg
 // would otherwise stop at it and the capture would end in a broken pipe.
-std::optional<SoundtrackClip> soundtrackFor(const FrameSchedule& schedule) {
-    if (!std::filesystem::exists(kSoundtrackPath)) {
+std::optional<SoundtrackClip> soundtrackFor(const CaptureOptions& options, const FrameSchedule& schedule) {
+    const std::string path = ev::app::AssetRoot(options.assets).path("audio/ember_vale.wav");
+    if (!std::filesystem::exists(path)) {
         std::fprintf(stderr, "ember_vale_capture: warning: no soundtrack at %s: the video has no sound\n",
-                     kSoundtrackPath);
+                     path.c_str());
         return std::nullopt;
     }
     std::string error;
-    if (!ev::audio::WavDecoder::decodeFile(kSoundtrackPath, kSoundCheckRate, error)) {
+    if (!ev::audio::WavDecoder::decodeFile(path, kSoundCheckRate, error)) {
         std::fprintf(
             stderr,
             "ember_vale_capture: warning: the soundtrack %s cannot be read (%s): the video has no sound\n",
-            kSoundtrackPath, error.c_str());
+            path.c_str(), error.c_str());
         return std::nullopt;
     }
     SoundtrackClip clip;
-    clip.path = kSoundtrackPath;
+    clip.path = path;
     clip.offset = schedule.timeOf(schedule.writtenSteps().front());
     clip.duration = static_cast<double>(schedule.frameCount()) / schedule.fps();
     return clip;
@@ -82,7 +88,7 @@ std::optional<SoundtrackClip> soundtrackFor(const FrameSchedule& schedule) {
 std::unique_ptr<VideoEncoder> makeEncoder(const CaptureOptions& options, const FrameSchedule& film,
                                           std::string& error) {
     auto encoder = std::make_unique<VideoEncoder>(options.out, options.width, options.height, options.fps,
-                                                  soundtrackFor(film));
+                                                  soundtrackFor(options, film));
     if (!encoder->start()) {
         error = encoder->error();
         return nullptr;
@@ -168,8 +174,10 @@ int capture(const CaptureOptions& options) {
         std::fputs(SegmentPlan(options).listing().c_str(), stdout);
         return EXIT_SUCCESS;
     }
-    if (!std::filesystem::is_directory("assets")) {
-        return fail("no assets/ here: run from the repository root");
+    if (!std::filesystem::is_directory(options.assets)) {
+        return fail(options.assets == "assets"
+                        ? "no assets/ here: run from the repository root (or give --assets)"
+                        : "no asset folder at " + options.assets);
     }
     if (options.part == Part::Segment && SegmentPlan(options).isRendered(options.segment)) {
         std::fprintf(stderr, "ember_vale_capture: segment %d is already rendered in %s/\n", options.segment,
@@ -177,13 +185,13 @@ int capture(const CaptureOptions& options) {
         return EXIT_SUCCESS;
     }
     const bool encodes = options.output == CaptureOptions::Output::Video && options.part != Part::Segment;
-    if (encodes && !subprocess::onPath("ffmpeg")) {
+    if (encodes && !tools::subprocess::onPath("ffmpeg")) {
         return fail("the ffmpeg program is not installed (Debian package ffmpeg); it encodes the video. "
                     "Give --out a directory to write PNG images instead.");
     }
     const char* current = std::getenv("DISPLAY");
     const bool needDisplay = options.part != Part::Join && (!current || !*current);
-    if (needDisplay && !subprocess::onPath("Xvfb")) {
+    if (needDisplay && !tools::subprocess::onPath("Xvfb")) {
         return fail("DISPLAY is not set and Xvfb is not installed (Debian package xvfb): "
                     "there is nowhere to open the OpenGL context");
     }
@@ -195,11 +203,12 @@ int capture(const CaptureOptions& options) {
         return joinSegments(options);
     }
 
-    std::unique_ptr<PrivateDisplay> display;
+    std::unique_ptr<tools::PrivateDisplay> display;
     if (needDisplay) {
-        display = PrivateDisplay::start(options.width, options.height, error);
-        if (!display) {
-            return fail(error);
+        display = std::make_unique<tools::PrivateDisplay>(std::max(options.width, kMinScreenWidth),
+                                                          std::max(options.height, kMinScreenHeight));
+        if (display->name().empty()) {
+            return fail(display->error());
         }
         setenv("DISPLAY", display->name().c_str(), 1);
     }
@@ -241,6 +250,6 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // A dead encoder shows up as a failed write, not as a silent death of the capture.
     std::signal(SIGPIPE, SIG_IGN);
-    InterruptCleanup::install();
+    tools::InterruptCleanup::install();
     return capture(*options);
 }

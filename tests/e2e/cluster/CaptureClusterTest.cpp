@@ -2,8 +2,9 @@
 // film rendered in three segments equals a single run's film frame by frame and in its
 // sound, a failed segment leaves no film and a re-run renders only what is missing, and bad
 // input is refused before anything is submitted.
+#include "common/ChildProcess.h"
+#include "common/Files.h"
 #include "support/CaptureTool.h"
-#include "support/ChildProcess.h"
 #include "support/SlurmCluster.h"
 #include "support/TestFiles.h"
 
@@ -19,10 +20,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using ev::test::runCommand;
 using ev::test::SlurmCluster;
 using ev::test::TempDir;
 using ev::test::ToolRun;
+using ev::tools::runCommand;
 using testing::HasSubstr;
 
 const std::string kScript = EV_SOURCE_DIR "/scripts/capture-cluster.sh";
@@ -78,7 +79,7 @@ protected:
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<std::string> environment = cluster.environment();
         environment.insert(environment.end(), extraEnv.begin(), extraEnv.end());
-        ev::test::ChildProcess run(argv, environment);
+        ev::tools::ChildProcess run(argv, environment);
         const std::optional<int> status = run.wait(timeoutSeconds);
         return {status ? *status : -1, run.standardOutput(), run.standardError()};
     }
@@ -140,7 +141,7 @@ TEST_F(CaptureCluster, ThreeSegmentsJoinIntoTheFilmOfASingleRun) {
 
     const std::string single = singleRun();
     expectSameFilm(film, single);
-    EXPECT_TRUE(ev::test::readFile(film) == ev::test::readFile(single))
+    EXPECT_TRUE(ev::tools::readFile(film) == ev::tools::readFile(single))
         << "same frames and sound, but not the same file";
 }
 
@@ -167,7 +168,7 @@ TEST_F(CaptureCluster, FailedSegmentLeavesNoFilmAndARerunRendersOnlyIt) {
     EXPECT_THAT(failed.err, HasSubstr("ember_vale_capture: error: no OpenGL here"));
     EXPECT_THAT(failed.err, HasSubstr("segment 1: frames 10 to 19 (60.333 s to 60.667 s): missing"));
     EXPECT_THAT(failed.err, HasSubstr("segment 0: frames 0 to 9 (60.000 s to 60.333 s): rendered"));
-    EXPECT_THAT(ev::test::readFile(segments + "/segment_1.log"), HasSubstr("no OpenGL here"));
+    EXPECT_THAT(ev::tools::readFile(segments + "/segment_1.log"), HasSubstr("no OpenGL here"));
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(films)) {
         left.push_back(entry.path().filename().string());
@@ -180,9 +181,9 @@ TEST_F(CaptureCluster, FailedSegmentLeavesNoFilmAndARerunRendersOnlyIt) {
     const ToolRun rerun = script(with({"--segments", "3", "--out", film, "--wait"}, kRange));
     ASSERT_EQ(rerun.status, 0) << rerun.out << rerun.err;
     for (const char* kept : {"segment_0.log", "segment_2.log"}) {
-        EXPECT_THAT(ev::test::readFile(segments + "/" + kept), HasSubstr("is already rendered")) << kept;
+        EXPECT_THAT(ev::tools::readFile(segments + "/" + kept), HasSubstr("is already rendered")) << kept;
     }
-    EXPECT_THAT(ev::test::readFile(segments + "/segment_1.log"), HasSubstr("10 frames (160x90, 30 fps)"));
+    EXPECT_THAT(ev::tools::readFile(segments + "/segment_1.log"), HasSubstr("10 frames (160x90, 30 fps)"));
     EXPECT_EQ(fs::last_write_time(segments + "/segment_000/frame_00000.png"), firstRendered);
     expectSameFilm(film, singleRun());
 }

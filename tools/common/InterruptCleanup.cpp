@@ -1,5 +1,5 @@
-// Cleans up after an interrupted capture. The handler only makes async-signal-safe calls.
-#include "InterruptCleanup.h"
+// Cleans up after an interrupted program. The handler only makes async-signal-safe calls.
+#include "common/InterruptCleanup.h"
 
 #include <atomic>
 #include <csignal>
@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace ev::capture {
+namespace ev::tools {
 
 namespace {
 
@@ -103,4 +103,4 @@ void InterruptCleanup::removeFile(const std::string& path) {
     }
 }
 
-} // namespace ev::capture
+} // namespace ev::tools

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace ev::capture {
+namespace ev::tools {
 
 struct RgbImage {
     int width = 0;
@@ -21,4 +21,4 @@ struct RgbImage {
     }
 };
 
-} // namespace ev::capture
+} // namespace ev::tools

@@ -1,16 +1,15 @@
-// A private X server (Xvfb) for a capture started without a display.
-#include "PrivateDisplay.h"
+// A private X server (Xvfb).
+#include "common/PrivateDisplay.h"
 
-#include "InterruptCleanup.h"
-#include "Subprocess.h"
+#include "common/InterruptCleanup.h"
+#include "common/Subprocess.h"
 
-#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
-namespace ev::capture {
+namespace ev::tools {
 
 namespace {
 constexpr int kStartTimeoutMs = 30000;
@@ -37,46 +36,55 @@ std::string readDisplayNumber(int fd) {
 }
 } // namespace
 
-std::unique_ptr<PrivateDisplay> PrivateDisplay::start(int width, int height, std::string& error) {
+PrivateDisplay::PrivateDisplay(int width, int height) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
-        error = "cannot create a pipe for Xvfb";
-        return nullptr;
+        failure = "cannot create a pipe for Xvfb";
+        return;
     }
-    const std::string screen =
-        std::to_string(std::max(width, 640)) + "x" + std::to_string(std::max(height, 480)) + "x24";
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     subprocess::Spawn spawn;
-    spawn.argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"};
+    // -displayfd: Xvfb picks a free display and says which once it accepts clients. -noreset:
+    // without it the server resets whenever its last client leaves, and a client that
+    // connects during that moment finds no display.
+    spawn.argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
+                  "tcp",  "-noreset"};
     spawn.keepOpen = fds[1];
     spawn.quiet = true;
     spawn.deathSignal = SIGTERM; // lets Xvfb remove its socket and lock file
-    const pid_t pid = subprocess::spawn(spawn);
+    pid = subprocess::spawn(spawn);
     close(fds[1]);
     if (pid < 0) {
         close(fds[0]);
-        error = "cannot start Xvfb";
-        return nullptr;
+        failure = "cannot start Xvfb";
+        return;
     }
     InterruptCleanup::addChild(pid, SIGTERM);
     const std::string number = readDisplayNumber(fds[0]);
     close(fds[0]);
     if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
-        kill(pid, SIGTERM);
-        subprocess::wait(pid);
-        InterruptCleanup::removeChild(pid);
-        error = "Xvfb did not start";
-        return nullptr;
+        stop();
+        failure = "Xvfb did not start";
+        return;
     }
-    return std::unique_ptr<PrivateDisplay>(new PrivateDisplay(pid, ":" + number));
+    display = ":" + number;
 }
 
 PrivateDisplay::~PrivateDisplay() {
+    stop();
+}
+
+void PrivateDisplay::stop() {
+    if (pid <= 0) {
+        return;
+    }
     kill(pid, SIGTERM);
     if (!subprocess::waitFor(pid, kStopTimeout)) {
         kill(pid, SIGKILL);
         subprocess::wait(pid);
     }
     InterruptCleanup::removeChild(pid);
+    pid = -1;
 }
 
-} // namespace ev::capture
+} // namespace ev::tools

@@ -1,7 +1,7 @@
-// Writing an RGB image as a PNG file (stb_image_write), and reading one back (stb_image).
-#include "PngFile.h"
+// RGB images as PNG files.
+#include "common/PngFile.h"
 
-#include "InterruptCleanup.h"
+#include "common/InterruptCleanup.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 
-namespace ev::capture::png {
+namespace ev::tools::png {
 
 bool write(const std::string& path, const RgbImage& image, std::string& error) {
     const std::string partial = path + ".partial";
@@ -41,4 +41,10 @@ bool read(const std::string& path, RgbImage& image, std::string& error) {
     return true;
 }
 
-} // namespace ev::capture::png
+std::optional<RgbImage> read(const std::string& path) {
+    RgbImage image;
+    std::string ignored;
+    return read(path, image, ignored) ? std::optional<RgbImage>(std::move(image)) : std::nullopt;
+}
+
+} // namespace ev::tools::png

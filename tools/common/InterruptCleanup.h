@@ -1,12 +1,13 @@
-// What an interrupted capture (SIGINT, SIGTERM) leaves behind: nothing. The signal
-// handler stops the helper programs the capture started and removes its unfinished
-// output, then ends the process with status 128 + signal. Linux only.
+// What an interrupted program (SIGINT, SIGTERM) leaves behind: nothing. Once installed
+// (the capture does), the signal handler stops the helper programs registered here
+// (a private X server, the encoder) and removes the unfinished files registered here,
+// then ends the process with status 128 + signal. Linux only.
 #pragma once
 
 #include <string>
 #include <sys/types.h>
 
-namespace ev::capture {
+namespace ev::tools {
 
 class InterruptCleanup {
 public:
@@ -22,4 +23,4 @@ public:
     static void removeFile(const std::string& path);
 };
 
-} // namespace ev::capture
+} // namespace ev::tools
