@@ -98,6 +98,7 @@ struct Expected {
 const Expected kExpected[] = {
     {"test2.fbx",
      {{"Floor", "WetConcrete"},
+      {"Shell", "ConcretePanel"},
       {"Concrete", "ConcretePanel"},
       {"Steel", "DarkMetal"},
       {"Limestone", "Limestone"},
@@ -177,13 +178,19 @@ TEST_P(GeneratedModel, FacesAreWoundOutward) {
     const Expected& expected = GetParam();
     const Model& m = model(expected.file);
     ASSERT_NE(m.scene, nullptr);
-    // Height fields, the road ribbon, and the far ridges' curtain round the sky's centre.
-    const std::vector<std::string> open = {"Ground", "Rock", "Road", "FarRidges"};
+    // Height fields, the road ribbon, the puddles' films on the hall's floor, and what only
+    // the emissive pass draws (culling back faces, never into the shadow map): the far
+    // ridges' curtain and the stars, single triangles turned to the sky's centre. What
+    // lies on the ground must face up, or the shadow pass culls it.
+    const std::vector<std::string> open = {"Ground",    "Rock",        "Road",      "Puddles",
+                                           "FarRidges", "BrightStars", "FaintStars"};
+    const std::vector<std::string> upward = {"Ground", "Road", "Puddles"};
     const std::vector<std::string> inward = {"NightSky"};
     for (unsigned i = 0; i < m.scene->mNumMeshes; ++i) {
         const aiMesh* mesh = m.scene->mMeshes[i];
         std::string name = m.materialName(mesh->mMaterialIndex);
-        int disagreeing = 0;
+        const bool up = std::find(upward.begin(), upward.end(), name) != upward.end();
+        int disagreeing = 0, downward = 0;
         for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
             const unsigned* ix = mesh->mFaces[f].mIndices;
             auto p = [&](int k) {
@@ -199,8 +206,10 @@ TEST_P(GeneratedModel, FacesAreWoundOutward) {
                 n += glm::vec3(mesh->mNormals[ix[k]].x, mesh->mNormals[ix[k]].y, mesh->mNormals[ix[k]].z);
             }
             disagreeing += glm::dot(geometric, n) <= 0.0f;
+            downward += up && geometric.y <= 0.0f;
         }
         EXPECT_EQ(disagreeing, 0) << name;
+        EXPECT_EQ(downward, 0) << name << " has faces turned away from the sky";
         if (std::find(open.begin(), open.end(), name) != open.end()) {
             continue;
         }
@@ -238,6 +247,42 @@ INSTANTIATE_TEST_SUITE_P(Sets, GeneratedModel, ::testing::ValuesIn(kExpected), [
     return std::string(info.param.file).substr(0, 5) == "neons" ? std::string("neonsign")
                                                                 : std::string(info.param.file).substr(0, 5);
 });
+
+// The demo draws a file's meshes in the order of its node tree, with the depth test on:
+// a surface drawn after what stands in front of it is not shaded where it is hidden.
+// So the surfaces that enclose everything else come last: the hall's walls and floor,
+// the vale's ground, the night's dome.
+std::vector<std::string> drawOrder(const Model& m) {
+    std::vector<std::string> order;
+    std::vector<const aiNode*> pending{m.scene->mRootNode};
+    while (!pending.empty()) {
+        const aiNode* node = pending.back();
+        pending.pop_back();
+        for (unsigned i = 0; i < node->mNumMeshes; ++i) {
+            order.push_back(m.materialName(m.scene->mMeshes[node->mMeshes[i]]->mMaterialIndex));
+        }
+        for (unsigned i = node->mNumChildren; i > 0; --i) {
+            pending.push_back(node->mChildren[i - 1]);
+        }
+    }
+    return order;
+}
+
+TEST(GeneratedModel, EnclosingSurfacesAreDrawnLast) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"test2.fbx", {"Shell", "Floor"}},
+        {"test3.fbx", {"Ground"}},
+        {"neonsign.fbx", {"NightSky"}},
+    };
+    for (const auto& [file, last] : cases) {
+        const Model& m = model(file);
+        ASSERT_NE(m.scene, nullptr) << file;
+        const std::vector<std::string> order = drawOrder(m);
+        ASSERT_GE(order.size(), last.size()) << file;
+        EXPECT_EQ(std::vector<std::string>(order.end() - static_cast<long>(last.size()), order.end()), last)
+            << file;
+    }
+}
 
 TEST(GeneratedModel, NeonColoursSurviveTheRoundTripAboveOne) {
     const Model& m = model("neonsign.fbx");
