@@ -14,6 +14,7 @@
 #include "FloorAssets.h"
 #include "GlErrorCounter.h"
 #include "PassClock.h"
+#include "PassSamples.h"
 #include "SceneRig.h"
 #include "Statistics.h"
 
@@ -90,8 +91,9 @@ HeapTally heap;
 namespace {
 
 using ev::bench::PassClock;
+using ev::bench::PassSamples;
 
-const double kSceneTimes[] = {20.0, 45.0, 75.0, 92.0};
+constexpr const auto& kSceneTimes = ev::bench::SceneRig::kSceneTimes;
 constexpr int kDefaultFrames = 5;
 constexpr int kWarmUpFrames = 2;
 // The memory check: the whole timeline twice; the second sweep must not grow.
@@ -104,31 +106,6 @@ struct HeapUse {
     std::size_t calls = 0;
     std::size_t smallest = 0;
     std::size_t largest = 0;
-};
-
-// Wall times (ms) per pass name, in the order the passes first ran.
-class PassSamples {
-public:
-    void add(const std::string& pass, double milliseconds) {
-        auto found = std::find(names.begin(), names.end(), pass);
-        if (found == names.end()) {
-            names.push_back(pass);
-            samples.emplace_back();
-            found = names.end() - 1;
-        }
-        samples[static_cast<std::size_t>(found - names.begin())].push_back(milliseconds);
-    }
-    double median(const std::string& pass) const {
-        const auto found = std::find(names.begin(), names.end(), pass);
-        return found == names.end()
-                   ? 0.0
-                   : ev::bench::median(samples[static_cast<std::size_t>(found - names.begin())]);
-    }
-    const std::vector<std::string>& passes() const { return names; }
-
-private:
-    std::vector<std::string> names;
-    std::vector<std::vector<double>> samples;
 };
 
 // One timed frame of a scene: laps of the passes, the frame total, heap use per part.

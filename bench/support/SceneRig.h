@@ -14,6 +14,9 @@ namespace ev::bench {
 
 class SceneRig {
 public:
+    // The scene times the frame is timed at: two in the hall, two in the vale.
+    static constexpr double kSceneTimes[] = {20.0, 45.0, 75.0, 92.0};
+
     SceneRig(int width, int height);
 
     // Whether the window and its GL context exist.

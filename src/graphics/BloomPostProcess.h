@@ -31,7 +31,6 @@ public:
     const BloomFramebuffer& getFramebuffer() const { return *framebuffer; }
     std::shared_ptr<ShaderProgram> getDownsampleProgram() const { return downsampleProgram; }
     std::shared_ptr<ShaderProgram> getUpsampleProgram() const { return upsampleProgram; }
-    const FullscreenPass& getQuad() const { return quad; }
 
 private:
     void downsample(GLuint srcTexture);

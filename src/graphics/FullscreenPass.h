@@ -38,7 +38,6 @@ public:
     void render(bool useOwnProgram, bool keepBlend, const FullscreenPassParams& params);
 
     GLuint getVao() const { return vao; }
-    GLuint getVbo() const { return vbo; }
 
 private:
     void createGeometry();

@@ -39,7 +39,6 @@ public:
     const std::vector<std::uint32_t>& getIndices() const { return indices; }
     const std::string& getName() const { return name; }
     GLuint getVao() const { return vao; }
-    GLuint getVbo() const { return vbo; }
     GLuint getEbo() const { return ebo; }
 
 private:

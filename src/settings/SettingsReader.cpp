@@ -80,7 +80,7 @@ std::vector<std::string> SettingsReader::readLines() {
     const std::size_t size = end > 0 ? static_cast<std::size_t>(end) : 0;
     file.seekg(0, std::ios::beg);
 
-    byteOrderMark = false;
+    bool byteOrderMark = false;
     if (size >= 3) {
         char mark[3] = {};
         file.read(mark, 3);

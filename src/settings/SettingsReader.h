@@ -19,9 +19,6 @@ public:
     // line into the document, closes the file and returns true (also for an empty file).
     bool read(SettingsDocument& document);
 
-    // Whether the file began with the UTF-8 byte-order mark (known once read() has run).
-    bool hadByteOrderMark() const { return byteOrderMark; }
-
     // Classifies one line. name is set for Section (the section name) and KeyValue (the key),
     // value for KeyValue; both are cleared first.
     static LineKind parseLine(std::string line, std::string& name, std::string& value);
@@ -30,5 +27,4 @@ private:
     std::vector<std::string> readLines();
 
     std::ifstream file;
-    bool byteOrderMark = false;
 };

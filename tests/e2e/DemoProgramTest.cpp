@@ -101,6 +101,21 @@ protected:
         ASSERT_GE(titleSeconds(), seconds) << "the scene clock did not advance: " << title();
     }
 
+    // Waits until the title has changed `frames` times: the loop has polled its events
+    // since the moment of the call (what was sent before has been handled).
+    void waitForFrames(int frames, double timeout = 60) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+        std::string last = title();
+        for (int seen = 0; seen < frames;) {
+            ASSERT_TRUE(std::chrono::steady_clock::now() < end && demo->running())
+                << "the title stopped changing: " << last;
+            sleepSeconds(0.1);
+            const std::string now = title();
+            seen += now != last;
+            last = now;
+        }
+    }
+
     void key(const std::string& action, const std::string& name) {
         EXPECT_EQ(runCommand({"xdotool", action, "--window", id, name}, 10, env).first, 0);
     }
@@ -190,7 +205,7 @@ TEST_F(DemoProgram, ReleasingEscapeEndsAtOnceWithStatusZero) {
 TEST_F(DemoProgram, RotationKeysTurnTheStartOrientationOnRelease) {
     launch();
     key("keydown", "d");
-    sleepSeconds(1.0);
+    ASSERT_NO_FATAL_FAILURE(waitForFrames(2));
     EXPECT_THAT(untaggedLines(demo->standardOutput()), testing::IsEmpty()) << "a press alone does nothing";
     key("keyup", "d");
     ASSERT_TRUE(demo->waitForOutput("10,0, 0\n", 30)) << demo->standardOutput();
@@ -239,9 +254,8 @@ TEST_F(DemoProgram, ResizedWindowKeepsRunning) {
         }
     }
 
-    const double before = titleSeconds();
-    sleepSeconds(1.0);
-    EXPECT_GT(titleSeconds(), before) << "the frame loop stopped after the resize";
+    ASSERT_NO_FATAL_FAILURE(waitForSceneSeconds(titleSeconds() + 0.5, 60))
+        << "the frame loop stopped after the resize";
     key("key", "d");
     EXPECT_TRUE(demo->waitForOutput("10,0, 0\n", 30)) << "no answer to a key after the resize";
     closeCleanly();
@@ -255,30 +269,43 @@ TEST_F(DemoProgram, SoundtrackReachesTheAudioDevice) {
     }
     ev::test::TempDir dir("ev-disk-audio");
     const std::string recording = dir.file("device.raw");
-    launch({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + recording});
-    sleepSeconds(3.0);
-    closeCleanly();
-
-    // The engine mixes 44.1 kHz 16-bit stereo; with one voice it passes the file's samples through.
-    const std::string raw = ev::tools::readFile(recording);
-    std::vector<int16_t> heard(raw.size() / 2);
-    std::memcpy(heard.data(), raw.data(), heard.size() * 2);
-    ASSERT_GE(heard.size(), 44100u) << "less than half a second of sound reached the device";
-    const auto firstSound = std::find_if(heard.begin(), heard.end(), [](int16_t s) { return s != 0; });
-    ASSERT_NE(firstSound, heard.end()) << "only silence reached the device";
-
     std::string error;
     const std::optional<ev::synth::PcmAudio> wav = ev::synth::WavFile::read(kSoundtrack, error);
     ASSERT_TRUE(wav.has_value()) << error;
-    if (wav->channels != 2 || wav->sampleRate != 44100) {
-        return; // the engine converted it: sample-exact comparison does not apply
-    }
+    // The build writes it in the device's format, so the engine passes its samples through.
+    ASSERT_EQ(wav->channels, 2);
+    ASSERT_EQ(wav->sampleRate, 44100);
     const auto firstInFile =
         std::find_if(wav->samples.begin(), wav->samples.end(), [](int16_t s) { return s != 0; });
-    const size_t compared = std::min<size_t>({static_cast<size_t>(heard.end() - firstSound),
-                                              static_cast<size_t>(wav->samples.end() - firstInFile), 44100});
-    EXPECT_GT(compared, 10000u);
-    EXPECT_TRUE(std::equal(firstSound, firstSound + compared, firstInFile))
+    constexpr size_t kCompared = 44100; // half a second of stereo samples
+    ASSERT_GE(static_cast<size_t>(wav->samples.end() - firstInFile), kCompared);
+
+    // The disk driver plays in real time: wait until the device has the stretch to compare.
+    const auto recorded = [&] {
+        const std::string raw = ev::tools::readFile(recording);
+        std::vector<int16_t> samples(raw.size() / 2);
+        std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+        return samples;
+    };
+    const auto soundFrom = [](const std::vector<int16_t>& samples) {
+        return std::find_if(samples.begin(), samples.end(), [](int16_t s) { return s != 0; });
+    };
+    ASSERT_NO_FATAL_FAILURE(launch({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + recording}));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::vector<int16_t> heard = recorded();
+    while (static_cast<size_t>(heard.end() - soundFrom(heard)) < kCompared &&
+           std::chrono::steady_clock::now() < end && demo->running()) {
+        sleepSeconds(0.2);
+        heard = recorded();
+    }
+    closeCleanly();
+
+    heard = recorded();
+    const auto firstSound = soundFrom(heard);
+    ASSERT_NE(firstSound, heard.end()) << "only silence reached the device";
+    ASSERT_GE(static_cast<size_t>(heard.end() - firstSound), kCompared)
+        << "less than half a second of sound reached the device";
+    EXPECT_TRUE(std::equal(firstSound, firstSound + kCompared, firstInFile))
         << "the device did not receive the soundtrack's samples";
 }
 

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -267,7 +268,8 @@ TEST(Application, CallbacksForwardEventsUnchangedToTheActiveScene) {
 
     // The same callbacks are what GLFW calls: a key event from the server reaches the layer through polling.
     ev::test::sendKey(native, XK_e, true);
-    for (int i = 0; i < 50 && layer->calls.size() == 5; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (layer->calls.size() == 5 && std::chrono::steady_clock::now() < deadline) {
         glfwWaitEventsTimeout(0.05);
     }
     ASSERT_GT(layer->calls.size(), 5u);

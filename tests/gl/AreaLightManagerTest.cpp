@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -168,9 +169,18 @@ const Table kTables[] = {{"LTC1", &AreaLightManager::getLtc1Texture, ev::graphic
                          {"LTC2", &AreaLightManager::getLtc2Texture, ev::graphics::ltc::kNormFresnelTable}};
 constexpr size_t kTableFloats = ev::graphics::ltc::kTableSize * ev::graphics::ltc::kTableSize * 4;
 
+// The tables hold negative matrix entries and values far below 1/255: only 32-bit float
+// texels keep them (an unsized GL_RGBA upload of float data is stored as 8-bit normalised
+// texels on Mesa, which clamps the first to zero and rounds the second away).
 TEST_F(AreaLightManagerTest, TablesAreThirtyTwoBitFloatTexturesThatReadBackExactly) {
     using ev::test::textureLevelParameter;
+    const float* matrixEnd = ev::graphics::ltc::kMatrixTable + kTableFloats;
+    EXPECT_TRUE(std::any_of(ev::graphics::ltc::kMatrixTable, matrixEnd, [](float v) { return v < 0.0f; }));
     for (const Table& table : kTables) {
+        const float* end = table.data + kTableFloats;
+        EXPECT_TRUE(
+            std::any_of(table.data, end, [](float v) { return v != 0.0f && std::abs(v) < 1.0f / 512; }))
+            << table.name << " has entries an 8-bit texel rounds away";
         const GLuint texture = (manager.get()->*table.texture)();
         EXPECT_EQ(textureLevelParameter(texture, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA32F) << table.name;
         EXPECT_EQ(textureLevelParameter(texture, GL_TEXTURE_WIDTH), 64) << table.name;
@@ -188,29 +198,6 @@ TEST_F(AreaLightManagerTest, TablesAreThirtyTwoBitFloatTexturesThatReadBackExact
             glGetTextureParameteriv(texture, name, &value);
             EXPECT_EQ(value, expected) << table.name << " parameter 0x" << std::hex << name;
         }
-    }
-}
-
-// Why the tables are uploaded with GL_RGBA32F rather than the unsized GL_RGBA: given
-// GL_FLOAT data, Mesa stores unsized RGBA as 8-bit normalised texels, which clamps the
-// negative matrix entries to zero and rounds the small ones away.
-TEST_F(AreaLightManagerTest, AnUnsizedRgbaUploadWouldDestroyTheTables) {
-    using ev::graphics::ltc::kTableSize;
-    for (const Table& table : kTables) {
-        GLuint texture = 0;
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTableSize, kTableSize, 0, GL_RGBA, GL_FLOAT, table.data);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        EXPECT_EQ(ev::test::textureLevelParameter(texture, GL_TEXTURE_RED_SIZE), 8) << table.name;
-        const std::vector<glm::vec4> texels = ev::test::readTextureRgba(texture);
-        const float* stored = glm::value_ptr(texels[0]);
-        const size_t changed =
-            static_cast<size_t>(std::count_if(table.data, table.data + kTableFloats, [&](const float& value) {
-                return stored[&value - table.data] != value;
-            }));
-        EXPECT_GT(changed, kTableFloats / 10) << table.name;
-        glDeleteTextures(1, &texture);
     }
 }
 

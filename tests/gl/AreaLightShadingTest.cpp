@@ -247,9 +247,12 @@ struct ErrorSum {
 TEST_F(AreaLightShading, MatchesBruteForceIntegrationOverRoughnessViewAngleAndPlacement) {
     // The published tables, when at hand, shade the same cases for comparison.
     const std::string dir = ev::test::ReferenceLtcTables::directory();
-    const auto publishedMatrix = ev::test::ReferenceLtcTables::load(dir + "/ltc_1.dds");
-    const auto publishedNorm = ev::test::ReferenceLtcTables::load(dir + "/ltc_2.dds");
-    const bool comparePublished = !dir.empty() && publishedMatrix && publishedNorm;
+    using Table = std::optional<std::vector<float>>;
+    const Table publishedMatrix =
+        dir.empty() ? Table() : ev::test::ReferenceLtcTables::load(dir + "/ltc_1.dds");
+    const Table publishedNorm =
+        dir.empty() ? Table() : ev::test::ReferenceLtcTables::load(dir + "/ltc_2.dds");
+    const bool comparePublished = publishedMatrix && publishedNorm;
     const AreaLightReference reference(96);
 
     std::vector<Comparison> comparisons;

@@ -43,7 +43,6 @@ TEST_F(BloomTest, ChainHalvesFloatSizesAndTruncatesTextures) {
     EXPECT_EQ(mips[11].size, glm::vec2(0.46875f, 0.263671875f));
     EXPECT_EQ(bloom.bloomTexture(), mips[0].texture);
     EXPECT_EQ(bloom.getViewportSize(), glm::vec2(1920, 1080));
-    EXPECT_EQ(bloom.getQuad().getId(), FullscreenPass::shared().getId());
 }
 
 TEST_F(BloomTest, RenderSpreadsABrightSpotAndLeavesTheExpectedState) {

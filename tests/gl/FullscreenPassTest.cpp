@@ -1,5 +1,6 @@
-// The full-screen quad: blend and program rules, coverage for a half size, the
-// colour uniform, and the shared instance that other holders refer to.
+// The full-screen quad: blend and program rules, coverage and texture coordinates
+// for a half size, the colour uniform, and the shared instance that other holders
+// refer to.
 #include "graphics/FullscreenPass.h"
 #include "graphics/Framebuffer.h"
 #include "graphics/Shader.h"
@@ -10,8 +11,6 @@
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
-
-#include <array>
 
 namespace {
 
@@ -34,6 +33,18 @@ protected:
         caller->attachShader(&vertex);
         caller->attachShader(&fragment);
         ASSERT_TRUE(caller->link());
+
+        // Another: shows the interpolated texture coordinate as red and green.
+        ev::test::writeTextFile(dir.file("uv.frag"), "#version 450 core\n"
+                                                     "in vec2 TexCoords;\n"
+                                                     "out vec4 c;\n"
+                                                     "void main() { c = vec4(TexCoords, 0.0, 1.0); }\n");
+        const std::string uvPath = dir.file("uv.frag");
+        Shader uv(GL_FRAGMENT_SHADER, uvPath.c_str());
+        coordinates = std::make_shared<ShaderProgram>();
+        coordinates->attachShader(&vertex);
+        coordinates->attachShader(&uv);
+        ASSERT_TRUE(coordinates->link());
     }
 
     void TearDown() override {
@@ -51,6 +62,7 @@ protected:
 
     ev::test::TempDir dir;
     std::shared_ptr<ShaderProgram> caller;
+    std::shared_ptr<ShaderProgram> coordinates;
 };
 
 TEST_F(FullscreenPassTest, BlendAndProgramRulesInEveryCombination) {
@@ -102,13 +114,6 @@ TEST_F(FullscreenPassTest, HalfSizeScalesTheQuadAboutTheCentre) {
         params.color = {0.5f, 1.0f, 1.0f}; // the copy program multiplies by it
         pass.render(true, false, params);
 
-        std::array<float, 20> stored{};
-        glGetNamedBufferSubData(pass.getVbo(), 0, 80, stored.data());
-        const float e = 2 * half;
-        const std::array<float, 20> expected = {-e, e, 0, 0, 1, -e, -e, 0, 0, 0,
-                                                e,  e, 0, 1, 1, e,  -e, 0, 1, 0};
-        EXPECT_EQ(stored, expected);
-
         const std::vector<glm::vec4> pixels = ev::test::readPixels(target.id(), 8, 8);
         const int lo = half == 0.5f ? 0 : 2, hi = half == 0.5f ? 8 : 6; // ±0.5 covers pixels 2..5
         for (int y = 0; y < 8; ++y) {
@@ -116,6 +121,22 @@ TEST_F(FullscreenPassTest, HalfSizeScalesTheQuadAboutTheCentre) {
                 const bool inside = x >= lo && x < hi && y >= lo && y < hi;
                 const glm::vec4 p = pixels[static_cast<size_t>(y * 8 + x)];
                 EXPECT_EQ(glm::vec3(p), inside ? glm::vec3(0.5f, 1, 1) : glm::vec3(0)) << x << "," << y;
+            }
+        }
+
+        // The texture coordinates run from 0 to 1 across the quad, whatever its size, with
+        // (0, 0) at its lower left corner: a caller's program shows them as colour.
+        target.bind();
+        coordinates->use();
+        pass.render(false, false, params);
+        ShaderProgram::unuse();
+        const std::vector<glm::vec4> shown = ev::test::readPixels(target.id(), 8, 8);
+        const float across = static_cast<float>(hi - lo);
+        for (int y = lo; y < hi; ++y) {
+            for (int x = lo; x < hi; ++x) {
+                const glm::vec2 uv(shown[static_cast<size_t>(y * 8 + x)]);
+                EXPECT_NEAR(uv.x, (x - lo + 0.5f) / across, 1e-5f) << x << "," << y;
+                EXPECT_NEAR(uv.y, (y - lo + 0.5f) / across, 1e-5f) << x << "," << y;
             }
         }
     }
@@ -151,7 +172,6 @@ TEST_F(FullscreenPassTest, HoldersReferToTheSharedNamesWithoutOwningThem) {
         member = shared;
         EXPECT_EQ(member.getId(), shared.getId());
         EXPECT_EQ(member.getVao(), shared.getVao());
-        EXPECT_EQ(member.getVbo(), shared.getVbo());
         EXPECT_FALSE(glIsProgram(ownProgram)) << "the unused own program is released";
         EXPECT_FALSE(glIsVertexArray(ownVao));
 
@@ -161,7 +181,16 @@ TEST_F(FullscreenPassTest, HoldersReferToTheSharedNamesWithoutOwningThem) {
     }
     EXPECT_TRUE(glIsProgram(shared.getId())) << "holders never delete the shared names";
     EXPECT_TRUE(glIsVertexArray(shared.getVao()));
-    EXPECT_TRUE(glIsBuffer(shared.getVbo()));
+    // ... nor their vertex data: the shared quad still covers the target.
+    const Texture source = white();
+    Framebuffer target(2, 2);
+    target.bind();
+    source.bind(0);
+    shared.render(true, false, FullscreenPassParams{});
+    for (const glm::vec4& pixel : ev::test::readPixels(target.id(), 2, 2)) {
+        EXPECT_EQ(glm::vec3(pixel), glm::vec3(1.0f));
+    }
+    Framebuffer::unbind();
 }
 
 } // namespace

@@ -121,20 +121,26 @@ TEST_F(MeshTest, UploadsTheFiftySixByteLayout) {
     v.bitangent = {0, 1, 0};
     Mesh mesh({v, v}, {0, 1, 1}, "layout");
 
+    glBindVertexArray(mesh.getVao());
+    // The buffer every attribute of the vertex array reads: the draw sees these bytes.
+    GLint buffer = 0;
+    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
+    ASSERT_NE(buffer, 0);
     float stored[14] = {};
-    glGetNamedBufferSubData(mesh.getVbo(), 56, 56, stored); // the second vertex
+    glGetNamedBufferSubData(static_cast<GLuint>(buffer), 56, 56, stored); // the second vertex
     const float expected[14] = {1, 2, 3, 0, 0, 1, 0.5f, 0.25f, 1, 0, 0, 0, 1, 0};
     EXPECT_EQ(std::memcmp(stored, expected, sizeof expected), 0);
     std::uint32_t indices[3] = {};
     glGetNamedBufferSubData(mesh.getEbo(), 0, 12, indices);
     EXPECT_EQ(indices[2], 1u);
 
-    glBindVertexArray(mesh.getVao());
     const GLint components[] = {3, 3, 2, 3, 3};
     const size_t offsets[] = {0, 12, 24, 32, 44};
     for (GLuint location = 0; location < 5; ++location) {
-        GLint enabled = 0, size = 0, stride = 0, normalized = 1, type = 0;
+        GLint enabled = 0, size = 0, stride = 0, normalized = 1, type = 0, source = 0;
         void* offset = nullptr;
+        glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &source);
+        EXPECT_EQ(source, buffer) << "location " << location;
         glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
         glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
         glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
@@ -232,7 +238,6 @@ TEST_F(MeshTest, CopySharesMaterialAndTransformAndDrawsTheSame) {
         EXPECT_EQ(m->getMaterial(), source.getMaterial());
         EXPECT_EQ(m->getTransform(), source.getTransform());
         EXPECT_EQ(m->getVao(), source.getVao());
-        EXPECT_EQ(m->getVbo(), 0u);
         EXPECT_EQ(m->getEbo(), 0u);
         EXPECT_EQ(m->getName(), "");
         EXPECT_EQ(m->getIndices(), source.getIndices());

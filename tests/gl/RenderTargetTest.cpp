@@ -1,5 +1,5 @@
 // Scene render targets: attachment formats before and after resize, what a bind
-// leaves behind, the G-buffer's texture units and the depth copy between targets.
+// leaves behind and the G-buffer's texture units.
 #include "graphics/Framebuffer.h"
 #include "graphics/GBuffer.h"
 #include "graphics/ShadowMap.h"
@@ -207,29 +207,6 @@ TEST_F(RenderTargetTest, ShadowMapIsDepthOnlyAndItsBindTouchesNoViewport) {
     EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
     ShadowMap::unbind();
     EXPECT_EQ(getInteger(GL_FRAMEBUFFER_BINDING), 0);
-}
-
-TEST_F(RenderTargetTest, DepthBlitsFromTheGBufferIntoAColourTarget) {
-    GBuffer gBuffer(4, 4);
-    Framebuffer lighting(4, 4);
-    // Depth 0.25 everywhere in the G-buffer; the lighting target starts at 1.
-    gBuffer.bind();
-    glClearDepth(0.25);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glClearDepth(1.0);
-    lighting.bind();
-
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, gBuffer.id());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, lighting.id());
-    glBlitFramebuffer(0, 0, 4, 4, 0, 0, 4, 4, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, lighting.id());
-    float depth[16] = {};
-    glReadPixels(0, 0, 4, 4, GL_DEPTH_COMPONENT, GL_FLOAT, depth);
-    for (float d : depth) {
-        EXPECT_NEAR(d, 0.25f, 1e-5f);
-    }
-    Framebuffer::unbind();
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 // The demo scene in a hidden window: what attach builds, what a frame draws and
 // leaves behind, the set change at 70 s, the timeline's hold on the lights, keys
 // and resizing.
+#include "app/SceneHost.h"
+#include "demo/CameraPath.h"
 #include "demo/EmberValeScene.h"
 #include "demo/SsaoKernel.h"
-#include "app/SceneHost.h"
 #include "support/GlReadback.h"
 #include "support/GlTestContext.h"
 
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <string>
@@ -209,6 +211,37 @@ TEST_F(SceneTest, NoNonFiniteValueReachesAnyTarget) {
     }
 }
 
+// The light shapes and the sign are hidden by the scene's geometry: the lit image
+// takes the G-buffer's depth before they are drawn, and they only ever come nearer.
+TEST_F(SceneTest, TheLitImageCarriesTheGeometrysDepthUnderTheLightShapes) {
+    const auto depth = [](GLuint framebuffer) {
+        std::vector<float> values(kSize * kSize);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glReadPixels(0, 0, kSize, kSize, GL_DEPTH_COMPONENT, GL_FLOAT, values.data());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        return values;
+    };
+    for (double t : {12.0, 75.0}) {
+        frame(t);
+        const std::vector<float> geometry = depth(scene->getGBuffer().id());
+        const std::vector<float> lit = depth(scene->getTarget("lighting").id());
+        // Both are 24-bit depth buffers; the copy may land a step or two off (llvmpipe blits
+        // depth through a shader, in float).
+        constexpr float kSteps = 4.0f / (1 << 24);
+        size_t same = 0, nearer = 0, farther = 0;
+        for (size_t i = 0; i < geometry.size(); ++i) {
+            same += std::abs(lit[i] - geometry[i]) <= kSteps;
+            nearer += lit[i] < geometry[i] - kSteps;
+            farther += lit[i] > geometry[i] + kSteps;
+        }
+        const auto [least, most] = std::minmax_element(geometry.begin(), geometry.end());
+        ASSERT_LT(*least, *most) << "the geometry has depth to carry at " << t << " s";
+        EXPECT_EQ(farther, 0u) << t << " s";
+        // The shapes (the vale's sky panel is a large one) cover the rest.
+        EXPECT_GT(same, geometry.size() / 4) << t << " s (" << nearer << " nearer)";
+    }
+}
+
 TEST_F(SceneTest, BarsStayBlackAndThePictureInsideIsLit) {
     frame(12.0);
     const std::vector<unsigned char> pixels = windowPixels();
@@ -381,7 +414,18 @@ TEST_F(SceneTest, RotationKeysTurnTheStartOrientationOnRelease) {
     const auto track = scene->getCamera()->getRotationAnimation();
     EXPECT_EQ(track->defaultValue, glm::vec3(0, 0, 10));
     EXPECT_EQ(track->evaluate(5.0), glm::vec3(0, 0, 10)) << "in force before the track's first key";
-    EXPECT_EQ(track->evaluate(30.0), track->evaluate(30.0 + 0.0)) << "later keys are untouched";
+    // Only the default turns: the flight's keys are those of a fresh path.
+    ev::animation::VectorAnimation position, rotation;
+    ev::animation::FloatAnimation fieldOfView;
+    addCameraPath(position, rotation, fieldOfView, 45.0f);
+    ASSERT_FALSE(rotation.getKeyframes().empty());
+    ASSERT_EQ(track->getKeyframes().size(), rotation.getKeyframes().size());
+    for (size_t k = 0; k < rotation.getKeyframes().size(); ++k) {
+        EXPECT_EQ(track->getKeyframes()[k].time, rotation.getKeyframes()[k].time) << k;
+        EXPECT_EQ(track->getKeyframes()[k].value, rotation.getKeyframes()[k].value) << k;
+    }
+    const double firstKey = rotation.getKeyframes().front().time;
+    EXPECT_EQ(track->evaluate(firstKey + 30.0), rotation.evaluate(firstKey + 30.0));
 }
 
 glm::ivec2 size(const ev::graphics::Framebuffer& f) {
@@ -424,8 +468,11 @@ TEST_F(SceneTest, OutputBandFollowsTheWindowHeightAndSurvivesATinyWindow) {
     GLFWwindow* native = window->getNativeWindow();
     auto resizeWindow = [&](int w, int h) {
         glfwSetWindowSize(native, w, h);
-        for (int i = 0; i < 100 && (window->getWidth() != w || window->getHeight() != h); ++i) {
-            glfwWaitEventsTimeout(0.01);
+        // The server answers in its own time; a loaded machine can take seconds.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while ((window->getWidth() != w || window->getHeight() != h) &&
+               std::chrono::steady_clock::now() < deadline) {
+            glfwWaitEventsTimeout(0.05);
         }
         ASSERT_EQ(window->getHeight(), h);
         scene->onResize(w, h);

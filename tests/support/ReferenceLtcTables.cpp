@@ -11,13 +11,8 @@
 namespace ev::test {
 
 std::string ReferenceLtcTables::directory() {
-    for (const std::string& candidate : {std::string(EV_SOURCE_DIR) + "/../shared/reference/ltc",
-                                         std::string("/work/shared/reference/ltc")}) {
-        if (std::filesystem::is_directory(candidate)) {
-            return candidate;
-        }
-    }
-    return {};
+    const std::string candidate = std::string(EV_SOURCE_DIR) + "/../shared/reference/ltc";
+    return std::filesystem::is_directory(candidate) ? candidate : std::string();
 }
 
 float ReferenceLtcTables::halfToFloat(unsigned short bits) {

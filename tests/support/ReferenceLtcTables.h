@@ -10,8 +10,8 @@ namespace ev::test {
 
 class ReferenceLtcTables {
 public:
-    // The reference data lives outside the repository: in shared/ beside the checkout, or
-    // at the workplace's fixed location. Empty when neither exists.
+    // The reference data lives outside the repository, in shared/reference/ltc beside the
+    // checkout. Empty when it is not there (the tests that need it skip).
     static std::string directory();
 
     // 64 × 64 × 4 floats in stored order, or nothing when the file is missing or malformed.

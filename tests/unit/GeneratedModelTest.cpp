@@ -98,6 +98,7 @@ struct Expected {
 const Expected kExpected[] = {
     {"test2.fbx",
      {{"Floor", "WetConcrete"},
+      {"Shell", "ConcretePanel"},
       {"Concrete", "ConcretePanel"},
       {"Steel", "DarkMetal"},
       {"Limestone", "Limestone"},
@@ -177,8 +178,11 @@ TEST_P(GeneratedModel, FacesAreWoundOutward) {
     const Expected& expected = GetParam();
     const Model& m = model(expected.file);
     ASSERT_NE(m.scene, nullptr);
-    // Height fields, the road ribbon, and the far ridges' curtain round the sky's centre.
-    const std::vector<std::string> open = {"Ground", "Rock", "Road", "FarRidges"};
+    // Height fields, the road ribbon, and what only the emissive pass draws (culling back
+    // faces, never into the shadow map): the far ridges' curtain and the stars, single
+    // triangles turned to the sky's centre.
+    const std::vector<std::string> open = {"Ground",    "Rock",        "Road",
+                                           "FarRidges", "BrightStars", "FaintStars"};
     const std::vector<std::string> inward = {"NightSky"};
     for (unsigned i = 0; i < m.scene->mNumMeshes; ++i) {
         const aiMesh* mesh = m.scene->mMeshes[i];
@@ -238,6 +242,42 @@ INSTANTIATE_TEST_SUITE_P(Sets, GeneratedModel, ::testing::ValuesIn(kExpected), [
     return std::string(info.param.file).substr(0, 5) == "neons" ? std::string("neonsign")
                                                                 : std::string(info.param.file).substr(0, 5);
 });
+
+// The demo draws a file's meshes in the order of its node tree, with the depth test on:
+// a surface drawn after what stands in front of it is not shaded where it is hidden.
+// So the surfaces that enclose everything else come last: the hall's walls and floor,
+// the vale's ground, the night's dome.
+std::vector<std::string> drawOrder(const Model& m) {
+    std::vector<std::string> order;
+    std::vector<const aiNode*> pending{m.scene->mRootNode};
+    while (!pending.empty()) {
+        const aiNode* node = pending.back();
+        pending.pop_back();
+        for (unsigned i = 0; i < node->mNumMeshes; ++i) {
+            order.push_back(m.materialName(m.scene->mMeshes[node->mMeshes[i]]->mMaterialIndex));
+        }
+        for (unsigned i = node->mNumChildren; i > 0; --i) {
+            pending.push_back(node->mChildren[i - 1]);
+        }
+    }
+    return order;
+}
+
+TEST(GeneratedModel, EnclosingSurfacesAreDrawnLast) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"test2.fbx", {"Shell", "Floor"}},
+        {"test3.fbx", {"Ground"}},
+        {"neonsign.fbx", {"NightSky"}},
+    };
+    for (const auto& [file, last] : cases) {
+        const Model& m = model(file);
+        ASSERT_NE(m.scene, nullptr) << file;
+        const std::vector<std::string> order = drawOrder(m);
+        ASSERT_GE(order.size(), last.size()) << file;
+        EXPECT_EQ(std::vector<std::string>(order.end() - static_cast<long>(last.size()), order.end()), last)
+            << file;
+    }
+}
 
 TEST(GeneratedModel, NeonColoursSurviveTheRoundTripAboveOne) {
     const Model& m = model("neonsign.fbx");

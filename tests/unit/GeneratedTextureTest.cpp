@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <string>
@@ -45,12 +46,14 @@ std::vector<std::string> materialSets() {
     return sets;
 }
 
+// The materials the models name; the checks below run over every set found, and
+// first make sure that these are among them (an empty folder must not pass).
+const std::vector<std::string> kMaterialFamilies = {"WetConcrete", "DarkMetal", "Rock",          "Ground",
+                                                    "Asphalt",     "Limestone", "PolishedStone", "PoolTile"};
+
 TEST(GeneratedTexture, EveryBasecolorHasRoughnessAndNormalPartners) {
-    std::vector<std::string> sets = materialSets();
-    for (const char* family : {"WetConcrete", "DarkMetal", "Rock", "Ground", "Asphalt", "Limestone",
-                               "PolishedStone", "PoolTile"}) {
-        EXPECT_NE(std::find(sets.begin(), sets.end(), family), sets.end()) << family;
-    }
+    const std::vector<std::string> sets = materialSets();
+    ASSERT_THAT(sets, testing::IsSupersetOf(kMaterialFamilies));
     for (const std::string& set : sets) {
         Pixels base(kDir + set + "_basecolor.png");
         ASSERT_TRUE(base.loaded()) << set;
@@ -95,7 +98,9 @@ Steps steps(const Pixels& p, bool rows) {
 }
 
 TEST(GeneratedTexture, MaterialTexturesTileWithoutSeams) {
-    for (const std::string& set : materialSets()) {
+    const std::vector<std::string> sets = materialSets();
+    ASSERT_THAT(sets, testing::IsSupersetOf(kMaterialFamilies));
+    for (const std::string& set : sets) {
         for (const char* map : {"_basecolor.png", "_roughness.png", "_normal.png"}) {
             Pixels p(kDir + set + map);
             ASSERT_TRUE(p.loaded()) << set << map;
@@ -109,7 +114,9 @@ TEST(GeneratedTexture, MaterialTexturesTileWithoutSeams) {
 }
 
 TEST(GeneratedTexture, NormalMapsPointOutOfTheSurface) {
-    for (const std::string& set : materialSets()) {
+    const std::vector<std::string> sets = materialSets();
+    ASSERT_THAT(sets, testing::IsSupersetOf(kMaterialFamilies));
+    for (const std::string& set : sets) {
         Pixels p(kDir + set + "_normal.png");
         ASSERT_TRUE(p.loaded()) << set;
         double meanX = 0, meanY = 0;

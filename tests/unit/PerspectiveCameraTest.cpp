@@ -7,6 +7,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using ev::animation::InOutQuad;
@@ -35,8 +37,19 @@ TEST(PerspectiveCamera, StartsWithIdentityMatricesAndEmptyTracks) {
     EXPECT_TRUE(camera.getFovAnimation()->getKeyframes().empty());
     EXPECT_TRUE(camera.getPositionAnimation()->getKeyframes().empty());
     EXPECT_TRUE(camera.getRotationAnimation()->getKeyframes().empty());
-    // The getters share the camera's own tracks.
-    EXPECT_EQ(camera.getPositionAnimation(), camera.getPositionAnimation());
+}
+
+// The getters hand out the tracks the camera itself reads, not copies.
+TEST(PerspectiveCamera, TracksFromTheGettersAreTheOnesItsUpdateReads) {
+    PerspectiveCamera camera;
+    camera.getPositionAnimation()->addKeyframe({0.0, glm::vec3(0, 0, 10), InOutQuad});
+    camera.getRotationAnimation()->defaultValue = {0, 90, 0};
+    camera.update(0.0);
+    ev::graphics::Transform placement;
+    placement.translate({0, 0, 10});
+    placement.setRotation({0, 90, 0});
+    EXPECT_TRUE(near(glm::inverse(camera.getView()), placement.getModelMatrix(), 1e-4f));
+    EXPECT_EQ(camera.getPositionAnimation()->getKeyframes().size(), 1u);
 }
 
 TEST(PerspectiveCamera, SetPerspectiveIsGlmRightHandedProjection) {
@@ -89,51 +102,60 @@ TEST(PerspectiveCamera, ViewIsTheInverseOfThePlacement) {
     EXPECT_TRUE(glm::all(glm::epsilonEqual(forward, glm::vec3(-std::sqrt(3.0f) / 2, 0, -0.5f), 1e-6f)));
 }
 
-// The track drives the projection only between its first and last key; outside that window the
-// last projection stays. The track's default value is never touched by update.
+// The field-of-view track drives the projection only between its first and last key
+// (a lone key has no such window); outside it the last projection stays. Before
+// setPerspective there is no aspect or plane to project with, so the identity stays.
+// The track's default value is never touched by update.
 TEST(PerspectiveCamera, FieldOfViewTrackActsOnlyInsideItsWindow) {
-    PerspectiveCamera camera;
-    camera.setPerspective(45, 640, 360, 10, 10000);
-    auto fov = camera.getFovAnimation();
-    fov->addKeyframe({5.0, 60.0f, InOutQuad});
-    fov->addKeyframe({8.0, 30.0f, InOutQuad});
-    const glm::mat4 at45 = glmProjection(45, 640, 360);
-    const glm::mat4 at6 = glmProjection(fov->evaluate(6.0), 640, 360);
-    ASSERT_NE(at6, at45);
-
     struct Step {
         double time;
         glm::mat4 expected;
     };
-    const Step steps[] = {{4.9, at45},
-                          {6.0, at6},
-                          {8.1, at6},
-                          {5.0, glmProjection(60, 640, 360)},
-                          {8.0, glmProjection(30, 640, 360)},
-                          {100.0, glmProjection(30, 640, 360)}};
-    for (const Step& s : steps) {
-        camera.update(s.time);
-        EXPECT_EQ(camera.getProjection(), s.expected) << "time " << s.time;
-    }
-    EXPECT_EQ(fov->defaultValue, 45.0f);
-}
+    struct Case {
+        const char* what;
+        bool perspective; // setPerspective(45, 640, 360, 10, 10000) first
+        std::vector<ev::animation::Keyframe<float>> keys;
+        std::vector<Step> steps; // in order: the projection carries over from one to the next
+    };
+    const glm::mat4 at45 = glmProjection(45, 640, 360);
+    ev::animation::FloatAnimation twoKeys;
+    twoKeys.addKeyframe({5.0, 60.0f, InOutQuad});
+    twoKeys.addKeyframe({8.0, 30.0f, InOutQuad});
+    const glm::mat4 at6 = glmProjection(twoKeys.evaluate(6.0), 640, 360);
+    ASSERT_NE(at6, at45);
+    ASSERT_NE(at6, glmProjection(60, 640, 360));
 
-TEST(PerspectiveCamera, SingleFieldOfViewKeyNeverChangesTheProjection) {
-    PerspectiveCamera camera;
-    camera.setPerspective(45, 640, 360, 10, 10000);
-    camera.getFovAnimation()->addKeyframe({1.0, 90.0f, InOutQuad});
-    for (const double time : {0.0, 1.0, 2.0}) {
-        camera.update(time);
-        EXPECT_EQ(camera.getProjection(), glmProjection(45, 640, 360));
+    const Case cases[] = {
+        {"two keys",
+         true,
+         twoKeys.getKeyframes(),
+         {{4.9, at45},
+          {6.0, at6},
+          {8.1, at6},
+          {5.0, glmProjection(60, 640, 360)},
+          {8.0, glmProjection(30, 640, 360)},
+          {100.0, glmProjection(30, 640, 360)}}},
+        {"one key", true, {{1.0, 90.0f, InOutQuad}}, {{0.0, at45}, {1.0, at45}, {2.0, at45}}},
+        {"no perspective yet",
+         false,
+         {{0.0, 45.0f, InOutQuad}, {1.0, 90.0f, InOutQuad}},
+         {{0.5, glm::mat4(1.0f)}, {1.0, glm::mat4(1.0f)}}},
+    };
+    for (const Case& c : cases) {
+        PerspectiveCamera camera;
+        if (c.perspective) {
+            camera.setPerspective(45, 640, 360, 10, 10000);
+        }
+        for (const ev::animation::Keyframe<float>& key : c.keys) {
+            camera.getFovAnimation()->addKeyframe(key);
+        }
+        const float defaultValue = camera.getFovAnimation()->defaultValue;
+        for (const Step& s : c.steps) {
+            camera.update(s.time);
+            EXPECT_EQ(camera.getProjection(), s.expected) << c.what << " at " << s.time;
+        }
+        EXPECT_EQ(camera.getFovAnimation()->defaultValue, defaultValue) << c.what;
     }
-}
-
-TEST(PerspectiveCamera, UpdateBeforeSetPerspectiveKeepsTheIdentityProjection) {
-    PerspectiveCamera camera;
-    camera.getFovAnimation()->addKeyframe({0.0, 45.0f, InOutQuad});
-    camera.getFovAnimation()->addKeyframe({1.0, 90.0f, InOutQuad});
-    camera.update(0.5);
-    EXPECT_EQ(camera.getProjection(), glm::mat4(1.0f));
 }
 
 } // namespace

@@ -101,16 +101,6 @@ TEST_F(SettingsReaderFile, ParsesFilesIntoTheDocument) {
     }
 }
 
-TEST_F(SettingsReaderFile, RemembersTheByteOrderMark) {
-    for (const auto& [bytes, mark] :
-         {std::pair{"\xEF\xBB\xBF[a]"s, true}, {"[a]"s, false}, {"\xEF\xBB"s, false}}) {
-        SettingsReader reader(write(bytes));
-        SettingsDocument document;
-        reader.read(document);
-        EXPECT_EQ(reader.hadByteOrderMark(), mark) << bytes;
-    }
-}
-
 TEST_F(SettingsReaderFile, UnreadablePathLeavesTheDocumentUntouched) {
     for (const std::string& path : {directory + "/missing.ini", directory}) {
         SettingsDocument document;

@@ -4,8 +4,6 @@
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
-#include <random>
-
 namespace {
 
 TEST(SsaoKernel, IsTheSameOnEveryRun) {
@@ -35,15 +33,23 @@ TEST(SsaoKernel, SamplesLieInTheUpperHemisphereAndGrowOutwards) {
     }
 }
 
-TEST(SsaoKernel, DrawsFromTheDefaultSeededTwisterInOrder) {
-    // The first sample from the documented recipe, recomputed here from the raw generator.
-    std::mt19937 generator(5489u);
-    std::uniform_real_distribution<float> draw(0.0f, 1.0f);
-    const float r1 = draw(generator), r2 = draw(generator), r3 = draw(generator);
-    glm::vec3 v(static_cast<float>(2.0 * r3 - 1.0), static_cast<float>(2.0 * r1 - 1.0), r2);
-    v *= 1.0f / glm::length(v);
-    const float r4 = draw(generator);
-    EXPECT_EQ(SsaoKernel::generate().samples[0], v * r4 * 0.1f);
+// Values worked out apart from the code, with a separate MT19937 (checked against the
+// standard's 10000th output, 4123659995) and single-precision rounding after every step.
+// A draw taken out of order, a 2r - 1 done in float, or a scale in double changes them.
+TEST(SsaoKernel, HoldsTheValuesOfTheDefaultSeededTwisterDrawnInOrder) {
+    const SsaoKernel kernel = SsaoKernel::generate();
+    ASSERT_EQ(kernel.samples.size(), 16u);
+    ASSERT_EQ(kernel.noise.size(), 4u);
+    EXPECT_EQ(kernel.samples[0], glm::vec3(0x1.0bf0cep-4f, 0x1.9f9e46p-5f, 0x1.65d11cp-7f));
+    EXPECT_EQ(kernel.samples[1], glm::vec3(0x1.a3efbcp-7f, -0x1.7aeee6p-7f, 0x1.ec1f4ep-7f));
+    EXPECT_EQ(kernel.samples[15], glm::vec3(-0x1.a1039cp-3f, 0x1.6f10e8p-4f, 0x1.631568p-3f));
+    const glm::vec3 noise[] = {{0x1.7d5dfcp-1f, -0x1.c8dc9cp-2f, 0.0f},
+                               {-0x1.674eaap-1f, -0x1.d0b872p-1f, 0.0f},
+                               {0x1.f9ed18p-1f, -0x1.9c897cp-1f, 0.0f},
+                               {0x1.49a104p-1f, 0x1.4b3888p-1f, 0.0f}};
+    for (size_t j = 0; j < 4; ++j) {
+        EXPECT_EQ(kernel.noise[j], noise[j]) << j;
+    }
 }
 
 } // namespace

@@ -5,13 +5,16 @@
 #include "common/Files.h"
 #include "common/PrivateDisplay.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -57,6 +60,35 @@ TEST(ChildProcess, CapturesBothStreamsWhileItRunsAndIsKilledWhenDropped) {
     const pid_t pid = child->pid();
     child.reset();
     EXPECT_NE(kill(pid, 0), 0) << "the child outlived its handle";
+}
+
+// Every child keeps its captured output in a folder of its own under the temporary
+// directory; however the child ended, the folder goes with the handle (thousands of
+// test runs must not pile them up).
+TEST(ChildProcess, LeavesNoFolderBehindHoweverTheChildEnded) {
+    const std::string scratch = ev::tools::makeTempDir("ev-common-tmp");
+    ASSERT_FALSE(scratch.empty());
+    const char* previous = std::getenv("TMPDIR");
+    const std::string restore = previous ? previous : "";
+    setenv("TMPDIR", scratch.c_str(), 1);
+    {
+        EXPECT_EQ(runCommand({"sh", "-c", "echo out; echo err >&2"}, 30).first, 0);
+        EXPECT_EQ(runCommand({"ev-no-such-program"}, 30).first, 127);
+        EXPECT_EQ(runCommand({"sleep", "600"}, 0.2).first, -1) << "timed out, killed with its handle";
+        ChildProcess running({"sh", "-c", "echo ready; exec sleep 600"});
+        ASSERT_TRUE(running.waitForOutput("ready", 30));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch), {}), 1)
+            << "the running child's output folder is where it is expected";
+        ChildProcess reaped({"true"});
+        EXPECT_EQ(reaped.wait(30), 0);
+    }
+    previous ? setenv("TMPDIR", restore.c_str(), 1) : unsetenv("TMPDIR");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch)) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_THAT(left, testing::IsEmpty());
+    std::filesystem::remove_all(scratch);
 }
 
 TEST(PrivateDisplay, AcceptsClientsOnceStartedAndIsGoneOnceStopped) {

@@ -147,18 +147,22 @@ void HallFittings::cableTrays(MeshBuilder& steel) {
 }
 
 void HallFittings::gutter(MeshBuilder& steel) {
-    // Gratings of a frame and three slats along the gutter, with a joint between them.
+    // Two rails the whole length of the gutter, and between them gratings of two end
+    // bars and two slats, with a joint between neighbours; the end bars mark the joints,
+    // so the rails need not break there.
     const float x0 = kGutterX - kGutterHalfWidth, x1 = kGutterX + kGutterHalfWidth, top = 1.2f;
+    float lastFar = kGutterNearZ;
     for (float zNear = kGutterNearZ; zNear - kGratingLength >= kGutterFarZ - 1.0f; zNear -= kGratingLength) {
         const float zFar = zNear - kGratingLength + 8.0f;
-        steel.box({x0, -0.5f, zFar}, {x0 + 6.0f, top, zNear});
-        steel.box({x1 - 6.0f, -0.5f, zFar}, {x1, top, zNear});
         steel.box({x0 + 6.0f, -0.5f, zFar}, {x1 - 6.0f, top, zFar + 6.0f});
         steel.box({x0 + 6.0f, -0.5f, zNear - 6.0f}, {x1 - 6.0f, top, zNear});
         for (float x : {kGutterX - 9.0f, kGutterX + 3.0f}) {
             steel.box({x, -0.5f, zFar + 6.0f}, {x + 6.0f, top - 0.2f, zNear - 6.0f});
         }
+        lastFar = zFar;
     }
+    steel.box({x0, -0.5f, lastFar}, {x0 + 6.0f, top, kGutterNearZ});
+    steel.box({x1 - 6.0f, -0.5f, lastFar}, {x1, top, kGutterNearZ});
 }
 
 void HallFittings::puddles(MeshBuilder& water) {

@@ -86,30 +86,36 @@ void HallSet::hangers(MeshBuilder& steel) {
 }
 
 GenScene HallSet::build() {
+    // Materials in the order the passes draw them, nearest first: whatever stands in front
+    // of the room's walls, ceiling and floor is drawn before them, so the depth test turns
+    // their hidden parts away early in every pass, with or without a depth-only draw ahead.
+    // The shell is a material of its own for that alone; it looks like the colonnades'
+    // concrete.
     GenScene scene;
-    unsigned floorMat = scene.addMaterial({"Floor", glm::vec3(1.0f), "WetConcrete", 96.0f});
-    unsigned concreteMat = scene.addMaterial({"Concrete", glm::vec3(1.0f), "ConcretePanel", 16.0f});
+    unsigned puddleMat = scene.addMaterial({"Puddles", glm::vec3(1.8f), "Water", 256.0f});
     unsigned steelMat = scene.addMaterial({"Steel", glm::vec3(1.0f), "DarkMetal", 48.0f});
-    unsigned stoneMat = scene.addMaterial({"Limestone", glm::vec3(1.0f), "Limestone", 24.0f});
     unsigned monolithMat = scene.addMaterial({"Monolith", glm::vec3(1.0f), "PolishedStone", 256.0f});
     unsigned waterMat = scene.addMaterial({"PoolWater", glm::vec3(1.0f), "PoolTile", 256.0f});
-    unsigned puddleMat = scene.addMaterial({"Puddles", glm::vec3(1.8f), "Water", 256.0f});
+    unsigned concreteMat = scene.addMaterial({"Concrete", glm::vec3(1.0f), "ConcretePanel", 16.0f});
+    unsigned stoneMat = scene.addMaterial({"Limestone", glm::vec3(1.0f), "Limestone", 24.0f});
+    unsigned shellMat = scene.addMaterial({"Shell", glm::vec3(1.0f), "ConcretePanel", 16.0f});
+    unsigned floorMat = scene.addMaterial({"Floor", glm::vec3(1.0f), "WetConcrete", 96.0f});
 
     // One mesh per material: the importer's vertex pre-transform merges meshes of a
     // material anyway, so this keeps the imported names meaningful.
-    MeshBuilder floor("Floor", floorMat, 400.0f), concrete("Concrete", concreteMat, 600.0f);
-    MeshBuilder steel("Steel", steelMat, 300.0f), stone("Limestone", stoneMat, 400.0f);
+    MeshBuilder puddles("Puddles", puddleMat, 400.0f), steel("Steel", steelMat, 300.0f);
     MeshBuilder monolithStone("Monolith", monolithMat, 500.0f), water("PoolWater", waterMat, 320.0f);
-    MeshBuilder puddles("Puddles", puddleMat, 400.0f);
+    MeshBuilder concrete("Concrete", concreteMat, 600.0f), stone("Limestone", stoneMat, 400.0f);
+    MeshBuilder walls("Shell", shellMat, 600.0f), floor("Floor", floorMat, 400.0f);
     const HallMeshes meshes{floor, concrete, steel, stone, monolithStone, water, puddles};
 
-    shell(floor, concrete);
+    shell(floor, walls);
     colonnades(concrete, steel);
     hangers(steel);
     HallFittings::build(meshes);
     HallFarEnd::build(meshes);
 
-    for (MeshBuilder* b : {&floor, &concrete, &steel, &stone, &monolithStone, &water, &puddles}) {
+    for (MeshBuilder* b : {&puddles, &steel, &monolithStone, &water, &concrete, &stone, &walls, &floor}) {
         scene.meshes.push_back(b->take());
     }
     return scene;

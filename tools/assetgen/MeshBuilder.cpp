@@ -2,6 +2,7 @@
 // closed primitives (boxes, general hexahedra, cylinders, tubes, spheres).
 #include "MeshBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ev::assetgen {
@@ -95,6 +96,49 @@ void MeshBuilder::prism(const std::vector<glm::vec3>& ring, const glm::vec3& off
     cap(true);
 }
 
+void MeshBuilder::loft(const std::vector<std::vector<glm::vec3>>& sections) {
+    if (sections.size() < 2 || sections.front().size() < 3) {
+        return;
+    }
+    auto centre = [](const std::vector<glm::vec3>& ring) {
+        glm::vec3 sum(0.0f);
+        for (const glm::vec3& p : ring) {
+            sum += p;
+        }
+        return sum / static_cast<float>(ring.size());
+    };
+    // A convex face, fanned from its first corner, wound so that it faces `outward`.
+    auto face = [&](std::vector<glm::vec3> corners, const glm::vec3& outward) {
+        const glm::vec3 n = glm::cross(corners[1] - corners[0], corners[2] - corners[0]);
+        if (glm::length(n) < 1e-6f) {
+            return; // degenerate: nothing to see
+        }
+        if (glm::dot(n, outward) < 0.0f) {
+            std::reverse(corners.begin(), corners.end());
+        }
+        const glm::vec3 unit = glm::normalize(glm::dot(n, outward) < 0.0f ? -n : n);
+        std::vector<uint32_t> ids;
+        for (const glm::vec3& p : corners) {
+            ids.push_back(vertex(p, unit, planarUv(p, unit)));
+        }
+        for (size_t k = 1; k + 1 < ids.size(); ++k) {
+            triangle(ids[0], ids[k], ids[k + 1]);
+        }
+    };
+    const size_t n = sections.front().size();
+    for (size_t i = 0; i + 1 < sections.size(); ++i) {
+        const std::vector<glm::vec3>&a = sections[i], &b = sections[i + 1];
+        const glm::vec3 middle = 0.5f * (centre(a) + centre(b));
+        for (size_t k = 0; k < n; ++k) {
+            const size_t next = (k + 1) % n;
+            const glm::vec3 mid = 0.25f * (a[k] + a[next] + b[k] + b[next]);
+            face({a[k], a[next], b[next], b[k]}, mid - middle);
+        }
+    }
+    face(sections.front(), centre(sections.front()) - centre(sections[1]));
+    face(sections.back(), centre(sections.back()) - centre(sections[sections.size() - 2]));
+}
+
 void MeshBuilder::chamferedBox(const glm::vec2& c, const glm::vec2& h, float chamfer, float y0, float y1) {
     // Counter-clockwise seen from above: from (x0, z0) towards +z first.
     const float x0 = c.x - h.x, x1 = c.x + h.x, z0 = c.y - h.y, z1 = c.y + h.y, e = chamfer;
@@ -130,21 +174,6 @@ void MeshBuilder::innerSphere(const glm::vec3& centre, float radius, int rings, 
                 triangle(a, b, d);
             }
         }
-    }
-}
-
-void MeshBuilder::disc(const glm::vec3& centre, const glm::vec3& normal, const glm::vec3& a,
-                       const glm::vec3& b, float radius, int sides) {
-    // a x b = normal, so increasing angle runs counter-clockwise seen from the front.
-    uint32_t mid = vertex(centre, normal, planarUv(centre, normal));
-    std::vector<uint32_t> rim;
-    for (int k = 0; k <= sides; ++k) {
-        float t = kTwoPi * static_cast<float>(k % sides) / static_cast<float>(sides);
-        glm::vec3 p = centre + radius * (std::cos(t) * a + std::sin(t) * b);
-        rim.push_back(vertex(p, normal, planarUv(p, normal)));
-    }
-    for (int k = 0; k < sides; ++k) {
-        triangle(mid, rim[k], rim[k + 1]);
     }
 }
 
@@ -232,8 +261,8 @@ void MeshBuilder::heightField(float x0, float z0, float x1, float z1, int cellsX
         }
         return static_cast<uint32_t>(id);
     };
-    for (int j = 0; j < cellsZ; ++j) {
-        for (int i = 0; i < cellsX; ++i) {
+    for (int j = cellsZ - 1; j >= 0; --j) {
+        for (int i = cellsX - 1; i >= 0; --i) {
             if (keep && !keep(i, j)) {
                 continue;
             }

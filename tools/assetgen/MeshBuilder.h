@@ -29,6 +29,11 @@ public:
     // Closed prism: the convex polygon `ring` (counter-clockwise seen from the side
     // `offset` points to) swept along `offset`.
     void prism(const std::vector<glm::vec3>& ring, const glm::vec3& offset);
+    // Closed solid through a row of convex cross-sections with the same number of
+    // corners, corresponding corners in the same order: a band of quads between each
+    // pair of neighbours, capped by the first and the last section. Every face is
+    // turned away from the solid's inside, whichever way the corners run.
+    void loft(const std::vector<std::vector<glm::vec3>>& sections);
     // Upright prism of a rectangle with its vertical edges cut at 45 degrees by
     // `chamfer`, standing on y0 and reaching y1.
     void chamferedBox(const glm::vec2& centreXZ, const glm::vec2& halfSize, float chamfer, float y0,
@@ -47,6 +52,8 @@ public:
 
     // Grid of quads over [x0,x1] x [z0,z1] with heights from `height`; smooth normals
     // from central differences; faces up. `keep` selects the cells that are emitted.
+    // Cells come row by row from the (x1, z1) corner back to (x0, z0): nearest first for
+    // a camera that looks towards -x and -z, so that the depth test rejects hidden ground early.
     void heightField(float x0, float z0, float x1, float z1, int cellsX, int cellsZ,
                      const std::function<float(float, float)>& height,
                      const std::function<bool(int, int)>& keep = nullptr,
@@ -65,8 +72,6 @@ public:
 private:
     // A triangle with its texture projected along the world axis it faces most.
     void axisProjectedTriangle(const std::array<glm::vec3, 3>& p, const std::array<glm::vec3, 3>& n);
-    void disc(const glm::vec3& centre, const glm::vec3& normal, const glm::vec3& a, const glm::vec3& b,
-              float radius, int sides);
 
     GenMesh mesh;
     float tile;

@@ -14,8 +14,8 @@ namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
 
-// A small tetrahedron whose base faces the dome's centre: a point of light from
-// anywhere inside, and a closed solid.
+// A small triangle turned to the dome's centre: a point of light from anywhere
+// inside (no camera strays far enough from the centre to see one edge-on).
 void star(MeshBuilder& b, const glm::vec3& direction, float size) {
     const glm::vec3 base = NightSky::kCentre + direction * (NightSky::kRadius - 150.0f);
     const glm::vec3 side = glm::normalize(
@@ -26,12 +26,8 @@ void star(MeshBuilder& b, const glm::vec3& direction, float size) {
         float t = kTwoPi * static_cast<float>(k) / 3.0f;
         corner[k] = base + size * (std::cos(t) * side + std::sin(t) * up);
     }
-    const glm::vec3 apex = base + direction * size;
-    // (side, up) turns counter-clockwise about -direction, so the base faces the centre.
+    // (side, up) turns counter-clockwise about -direction, so the triangle faces the centre.
     b.flatTriangle(corner[0], corner[1], corner[2]);
-    for (int k = 0; k < 3; ++k) {
-        b.flatTriangle(corner[(k + 1) % 3], corner[k], apex);
-    }
 }
 
 void stars(MeshBuilder& bright, MeshBuilder& faint) {
@@ -75,16 +71,18 @@ GenScene NightSky::build() {
     GenScene scene;
     // Emitted colours, as the sign's: the unlit pass scales them by its glow factor,
     // then the exposure. The sky's texture carries its shape, this its brightness.
-    unsigned skyMat = scene.addMaterial({"NightSky", glm::vec3(0.011f), "NightSky", 1.0f});
+    // Drawn in this order, nearest first: the dome, the one costly surface, is then
+    // shaded only where neither the vale nor the ridges nor a star stands in front of it.
     unsigned ridgeMat = scene.addMaterial({"FarRidges", glm::vec3(0.0007f, 0.0007f, 0.0013f), "", 1.0f});
     unsigned brightMat = scene.addMaterial({"BrightStars", glm::vec3(0.085f, 0.088f, 0.1f), "", 1.0f});
     unsigned faintMat = scene.addMaterial({"FaintStars", glm::vec3(0.014f, 0.015f, 0.018f), "", 1.0f});
-    MeshBuilder sky("NightSky", skyMat, 1.0f), ridge("FarRidges", ridgeMat, 1000.0f);
+    unsigned skyMat = scene.addMaterial({"NightSky", glm::vec3(0.011f), "NightSky", 1.0f});
+    MeshBuilder ridge("FarRidges", ridgeMat, 1000.0f), sky("NightSky", skyMat, 1.0f);
     MeshBuilder bright("BrightStars", brightMat, 100.0f), faint("FaintStars", faintMat, 100.0f);
-    sky.innerSphere(kCentre, kRadius, 32, 64);
     ridges(ridge);
     stars(bright, faint);
-    for (MeshBuilder* b : {&sky, &ridge, &bright, &faint}) {
+    sky.innerSphere(kCentre, kRadius, 24, 48);
+    for (MeshBuilder* b : {&ridge, &bright, &faint, &sky}) {
         scene.meshes.push_back(b->take());
     }
     return scene;

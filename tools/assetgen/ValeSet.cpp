@@ -137,30 +137,35 @@ glm::vec2 ValeSet::roadSide(size_t i) const {
 }
 
 void ValeSet::kerbs(MeshBuilder& kerb) const {
-    // A kerb block per stretch of the centre line on either edge; neighbours share
-    // their end faces, so the kerb follows the bends without gaps.
+    // One solid along each edge, through a cross-section at every point of the centre
+    // line where the road turns; on the straight stretches the sections in between
+    // would only add faces inside the kerb.
     const float inner = kRoadHalfWidth, outer = kRoadHalfWidth + 22.0f, y0 = kRoadY - 14.0f,
                 y1 = kRoadY + 12.0f;
-    for (size_t i = 0; i + 1 < roadLine.size(); ++i) {
-        for (float sign : {-1.0f, 1.0f}) {
-            glm::vec2 s0 = sign * roadSide(i), s1 = sign * roadSide(i + 1);
-            std::vector<glm::vec2> corners = {roadLine[i] + s0 * inner, roadLine[i + 1] + s1 * inner,
-                                              roadLine[i + 1] + s1 * outer, roadLine[i] + s0 * outer};
-            float area = 0.0f;
-            for (size_t k = 0; k < 4; ++k) {
-                const glm::vec2 &p = corners[k], &q = corners[(k + 1) % 4];
-                area += p.x * q.y - q.x * p.y;
+    for (float sign : {-1.0f, 1.0f}) {
+        std::vector<std::vector<glm::vec3>> sections;
+        size_t kept = 0;
+        for (size_t i = 0; i < roadLine.size(); ++i) {
+            const bool end = i == 0 || i + 1 == roadLine.size();
+            if (!end && !turnsAt(kept, i)) {
+                continue;
             }
-            if (area > 0.0f) {
-                std::reverse(corners.begin(), corners.end()); // counter-clockwise seen from above
-            }
-            std::vector<glm::vec3> ring;
-            for (const glm::vec2& c : corners) {
-                ring.push_back({c.x, y0, c.y});
-            }
-            kerb.prism(ring, {0.0f, y1 - y0, 0.0f});
+            const glm::vec2 s = sign * roadSide(i), a = roadLine[i] + s * inner, b = roadLine[i] + s * outer;
+            sections.push_back({{a.x, y0, a.y}, {b.x, y0, b.y}, {b.x, y1, b.y}, {a.x, y1, a.y}});
+            kept = i;
         }
+        kerb.loft(sections);
     }
+}
+
+bool ValeSet::turnsAt(size_t from, size_t i) const {
+    // Leaving out point i changes nothing when the line runs straight on through it and
+    // its cross-section faces the same way as the one at `from`.
+    const glm::vec2 in = glm::normalize(roadLine[i] - roadLine[from]);
+    const glm::vec2 out = glm::normalize(roadLine[i + 1] - roadLine[i]);
+    const float bend = std::fabs(in.x * out.y - in.y * out.x);
+    return bend > 1e-5f || glm::dot(roadSide(from), roadSide(i)) < 1.0f - 1e-6f ||
+           glm::dot(roadSide(i), roadSide(i + 1)) < 1.0f - 1e-6f;
 }
 
 std::vector<ValeSet::LampPost> ValeSet::lampPosts() const {
@@ -302,13 +307,15 @@ void ValeSet::boulders(MeshBuilder& rock) const {
 }
 
 GenScene ValeSet::build() const {
+    // Materials in the order the passes draw them, nearest first: what stands on the ground
+    // is drawn before it, so the depth test turns the ground's hidden parts away early.
     GenScene scene;
-    unsigned groundMat = scene.addMaterial({"Ground", glm::vec3(1.0f), "Ground", 24.0f});
-    unsigned rockMat = scene.addMaterial({"Rock", glm::vec3(1.0f), "Rock", 32.0f});
-    unsigned roadMat = scene.addMaterial({"Road", glm::vec3(1.0f), "Asphalt", 64.0f});
-    unsigned lakeMat = scene.addMaterial({"Lake", glm::vec3(1.0f), "Water", 256.0f});
     unsigned steelMat = scene.addMaterial({"Steel", glm::vec3(1.0f), "DarkMetal", 48.0f});
     unsigned kerbMat = scene.addMaterial({"Kerb", glm::vec3(0.8f), "ConcretePanel", 24.0f});
+    unsigned roadMat = scene.addMaterial({"Road", glm::vec3(1.0f), "Asphalt", 64.0f});
+    unsigned lakeMat = scene.addMaterial({"Lake", glm::vec3(1.0f), "Water", 256.0f});
+    unsigned rockMat = scene.addMaterial({"Rock", glm::vec3(1.0f), "Rock", 32.0f});
+    unsigned groundMat = scene.addMaterial({"Ground", glm::vec3(1.0f), "Ground", 24.0f});
 
     // One mesh per material (the importer would merge them by material anyway).
     MeshBuilder ground("Ground", groundMat, 500.0f), rock("Rock", rockMat, 1200.0f);
@@ -325,7 +332,7 @@ GenScene ValeSet::build() const {
     kerbs(kerb);
     lamps(steel);
 
-    for (MeshBuilder* b : {&ground, &rock, &asphalt, &lake, &steel, &kerb}) {
+    for (MeshBuilder* b : {&steel, &kerb, &asphalt, &lake, &rock, &ground}) {
         scene.meshes.push_back(b->take());
     }
     return scene;

@@ -47,6 +47,8 @@ private:
     void kerbs(MeshBuilder& kerb) const;
     void lamps(MeshBuilder& steel) const;
     glm::vec2 roadSide(size_t i) const; // unit, left of the direction of travel
+    // Whether the road turns between centre-line point `from` and the point after i.
+    bool turnsAt(size_t from, size_t i) const;
 
     std::vector<glm::vec2> roadLine; // centre line in (x, z), about every 75 units
 };
