@@ -178,16 +178,19 @@ TEST_P(GeneratedModel, FacesAreWoundOutward) {
     const Expected& expected = GetParam();
     const Model& m = model(expected.file);
     ASSERT_NE(m.scene, nullptr);
-    // Height fields, the road ribbon, and what only the emissive pass draws (culling back
-    // faces, never into the shadow map): the far ridges' curtain and the stars, single
-    // triangles turned to the sky's centre.
-    const std::vector<std::string> open = {"Ground",    "Rock",        "Road",
+    // Height fields, the road ribbon, the puddles' films on the hall's floor, and what only
+    // the emissive pass draws (culling back faces, never into the shadow map): the far
+    // ridges' curtain and the stars, single triangles turned to the sky's centre. What
+    // lies on the ground must face up, or the shadow pass culls it.
+    const std::vector<std::string> open = {"Ground",    "Rock",        "Road",      "Puddles",
                                            "FarRidges", "BrightStars", "FaintStars"};
+    const std::vector<std::string> upward = {"Ground", "Road", "Puddles"};
     const std::vector<std::string> inward = {"NightSky"};
     for (unsigned i = 0; i < m.scene->mNumMeshes; ++i) {
         const aiMesh* mesh = m.scene->mMeshes[i];
         std::string name = m.materialName(mesh->mMaterialIndex);
-        int disagreeing = 0;
+        const bool up = std::find(upward.begin(), upward.end(), name) != upward.end();
+        int disagreeing = 0, downward = 0;
         for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
             const unsigned* ix = mesh->mFaces[f].mIndices;
             auto p = [&](int k) {
@@ -203,8 +206,10 @@ TEST_P(GeneratedModel, FacesAreWoundOutward) {
                 n += glm::vec3(mesh->mNormals[ix[k]].x, mesh->mNormals[ix[k]].y, mesh->mNormals[ix[k]].z);
             }
             disagreeing += glm::dot(geometric, n) <= 0.0f;
+            downward += up && geometric.y <= 0.0f;
         }
         EXPECT_EQ(disagreeing, 0) << name;
+        EXPECT_EQ(downward, 0) << name << " has faces turned away from the sky";
         if (std::find(open.begin(), open.end(), name) != open.end()) {
             continue;
         }

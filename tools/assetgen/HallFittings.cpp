@@ -16,6 +16,7 @@ constexpr float kTwoPi = 6.28318530718f;
 // Where the hall's long fittings end: the face of the portal wall.
 constexpr float kFittingsFarZ = -5560.0f;
 constexpr float kDuctY = 1300.0f, kDuctRadius = 42.0f;
+constexpr int kDuctSides = 12; // seen from below at a distance: twelve sides read round
 constexpr float kDuctX[] = {-980.0f, 330.0f};
 constexpr float kTrayY = 1205.0f;
 // The dolly runs down the middle at x -150 from z -4528 to -532.
@@ -55,8 +56,8 @@ bool hasDoor(int side, size_t bay) {
     return side == 0 ? (bay == 3 || bay == 5 || bay == 7) : (bay == 2 || bay == 6);
 }
 
-// A convex blob of water: a flat 16-sided prism just proud of the floor, its
-// radius wobbling with the angle.
+// A convex blob of water: a flat 16-sided film lying just above the floor, its
+// radius wobbling with the angle. Its rim is too thin to see, so it has none.
 void blob(MeshBuilder& b, Rng& rng, float x, float z, float rx, float rz) {
     constexpr int kSides = 16;
     const float phase = rng.range(0, kTwoPi), wobble = rng.range(0.04f, 0.1f);
@@ -64,9 +65,9 @@ void blob(MeshBuilder& b, Rng& rng, float x, float z, float rx, float rz) {
     for (int k = 0; k < kSides; ++k) {
         float t = kTwoPi * static_cast<float>(k) / kSides;
         float r = 1.0f + wobble * std::cos(2.0f * t + phase);
-        ring.push_back({x + rx * r * std::cos(t), -0.3f, z - rz * r * std::sin(t)});
+        ring.push_back({x + rx * r * std::cos(t), 0.7f, z - rz * r * std::sin(t)});
     }
-    b.prism(ring, {0.0f, 1.0f, 0.0f});
+    b.polygon(ring, {0.0f, 1.0f, 0.0f});
 }
 
 } // namespace
@@ -111,12 +112,13 @@ void HallFittings::door(MeshBuilder& steel, int side, float z) {
 void HallFittings::ducts(MeshBuilder& steel) {
     const std::vector<float> rows = HallSet::columnRows();
     for (float x : kDuctX) {
-        steel.tube({{x, kDuctY, HallSet::kNearZ}, {x, kDuctY, kFittingsFarZ}}, kDuctRadius, 16);
+        steel.tube({{x, kDuctY, HallSet::kNearZ}, {x, kDuctY, kFittingsFarZ}}, kDuctRadius, kDuctSides);
         for (float z : rows) {
             // A flange between rows and a pair of straps up to the beam at each row.
             const float flange = z - 250.0f;
             if (flange > kFittingsFarZ) {
-                steel.tube({{x, kDuctY, flange + 6.0f}, {x, kDuctY, flange - 6.0f}}, kDuctRadius + 5.0f, 16);
+                steel.tube({{x, kDuctY, flange + 6.0f}, {x, kDuctY, flange - 6.0f}}, kDuctRadius + 5.0f,
+                           kDuctSides);
             }
             for (float sx : {-1.0f, 1.0f}) {
                 const float px = x + sx * (kDuctRadius + 3.0f);

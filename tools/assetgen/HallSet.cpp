@@ -24,13 +24,13 @@ constexpr float kColumnLastZ = -5000.0f;
 constexpr float kColumnStep = 500.0f;
 constexpr float kRibBottom = 1380.0f;
 
-// A chamfered pillar: a stepped plinth, a shaft in four drums with recessed joints
+// A chamfered pillar: a stepped plinth, a shaft in three drums with recessed joints
 // (a broken silhouette for the dolly and the side view), a stepped capital.
 void column(MeshBuilder& b, float x, float z) {
     const glm::vec2 c(x, z);
     b.chamferedBox(c, {75, 75}, 20, 0, 30);
     b.chamferedBox(c, {60, 60}, 16, 30, 55);
-    constexpr float kJoints[] = {55, 400, 800, 1200, 1300};
+    constexpr float kJoints[] = {55, 620, 1200, 1300};
     for (size_t i = 0; i + 1 < std::size(kJoints); ++i) {
         b.chamferedBox(c, {45, 45}, 14, kJoints[i] + (i > 0 ? 14.0f : 0.0f), kJoints[i + 1]);
         if (i > 0) {

@@ -80,20 +80,24 @@ void MeshBuilder::prism(const std::vector<glm::vec3>& ring, const glm::vec3& off
         const glm::vec3 &a = ring[k], &b = ring[(k + 1) % n];
         quad(a, b, b + offset, a + offset);
     }
-    // Fans over the convex caps, with the normal of the whole polygon.
-    auto cap = [&](bool top) {
-        glm::vec3 n0 = glm::normalize(top ? offset : -offset);
-        std::vector<uint32_t> ids;
-        for (size_t k = 0; k < n; ++k) {
-            glm::vec3 p = top ? ring[k] + offset : ring[n - 1 - k];
-            ids.push_back(vertex(p, n0, planarUv(p, n0)));
-        }
-        for (size_t k = 1; k + 1 < n; ++k) {
-            triangle(ids[0], ids[k], ids[k + 1]);
-        }
-    };
-    cap(false);
-    cap(true);
+    std::vector<glm::vec3> bottom(ring.rbegin(), ring.rend()), top;
+    for (const glm::vec3& p : ring) {
+        top.push_back(p + offset);
+    }
+    polygon(bottom, -offset);
+    polygon(top, offset);
+}
+
+void MeshBuilder::polygon(const std::vector<glm::vec3>& corners, const glm::vec3& facing) {
+    // A fan from the first corner, with the normal of the whole polygon.
+    const glm::vec3 n0 = glm::normalize(facing);
+    std::vector<uint32_t> ids;
+    for (const glm::vec3& p : corners) {
+        ids.push_back(vertex(p, n0, planarUv(p, n0)));
+    }
+    for (size_t k = 1; k + 1 < ids.size(); ++k) {
+        triangle(ids[0], ids[k], ids[k + 1]);
+    }
 }
 
 void MeshBuilder::loft(const std::vector<std::vector<glm::vec3>>& sections) {

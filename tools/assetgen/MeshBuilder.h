@@ -29,6 +29,9 @@ public:
     // Closed prism: the convex polygon `ring` (counter-clockwise seen from the side
     // `offset` points to) swept along `offset`.
     void prism(const std::vector<glm::vec3>& ring, const glm::vec3& offset);
+    // Flat convex polygon, its corners counter-clockwise seen from the side `facing`
+    // points to; one-sided, for surfaces that lie on another.
+    void polygon(const std::vector<glm::vec3>& corners, const glm::vec3& facing);
     // Closed solid through a row of convex cross-sections with the same number of
     // corners, corresponding corners in the same order: a band of quads between each
     // pair of neighbours, capped by the first and the last section. Every face is
