@@ -50,6 +50,10 @@ std::optional<std::vector<int16_t>> decode(SDL_RWops* source, int rate, std::str
         return std::nullopt;
     }
 
+    if (length == 0) {
+        return std::vector<int16_t>(); // no whole frame: silence, and nothing to copy or convert
+    }
+
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, wav.spec.format, wav.spec.channels, wav.spec.freq, kFormat, kChannels, rate) <
         0) {
