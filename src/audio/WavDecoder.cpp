@@ -1,6 +1,8 @@
 // WAV files decoded by SDL and converted to 16-bit stereo at the mixer's rate.
 #include "audio/WavDecoder.h"
 
+#include "audio/WavHeaderCheck.h"
+
 #include <SDL.h>
 
 #include <climits>
@@ -24,6 +26,10 @@ struct WavData {
 std::optional<std::vector<int16_t>> decode(SDL_RWops* source, int rate, std::string& error) {
     if (source == nullptr) {
         error = SDL_GetError();
+        return std::nullopt;
+    }
+    if (!WavHeaderCheck::check(source, WavDecoder::kMaxSeconds, error)) {
+        SDL_RWclose(source);
         return std::nullopt;
     }
     WavData wav;

@@ -1,6 +1,7 @@
 // WAV files decoded by SDL and converted to the mixer's format: interleaved signed
 // 16-bit stereo at a given rate. The input is untrusted (anyone may replace the
-// soundtrack), so sizes are checked before anything is converted.
+// soundtrack), so its chunks are checked against the file before SDL reads it, and
+// sizes again before anything is converted.
 #pragma once
 
 #include <cstddef>

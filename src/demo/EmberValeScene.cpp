@@ -179,6 +179,8 @@ void EmberValeScene::onRender(double time) {
     passDone("bloom");
     renderToneMapping();
     passDone("tonemap");
+    renderChromaticAberration();
+    passDone("chromatic");
     renderGrain(time);
     passDone("grain");
     renderOutput();

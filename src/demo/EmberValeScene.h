@@ -113,6 +113,7 @@ private:
     // Bloom, tone mapping, chromatic aberration, grain and the output (PostChain.cpp)
     void renderBloom();
     void renderToneMapping();
+    void renderChromaticAberration();
     void renderGrain(double time);
     void renderOutput();
 

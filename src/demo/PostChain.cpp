@@ -1,5 +1,5 @@
 // EmberValeScene's post-processing chain: bloom from the lit image, tone mapping
-// with the lens dirt, chromatic aberration with film grain, and the final copy of the
+// with the lens dirt, chromatic aberration, film grain, and the final copy of the
 // image `outputBuffer` names into the band between the letterbox bars.
 #include "demo/EmberValeScene.h"
 
@@ -29,14 +29,21 @@ void EmberValeScene::renderToneMapping() {
     Framebuffer::unbind();
 }
 
-// The chromatic aberration is drawn by the grain's program in the same pass, from the
-// tone-mapped image: the chromatic target, shown by no `outputBuffer`, is left undrawn.
+void EmberValeScene::renderChromaticAberration() {
+    targets.chromatic->bind();
+    programs.chromaticAberration->use();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    bindTexture(GL_TEXTURE0, targets.tonemap->colorTexture());
+    drawQuad(false);
+    Framebuffer::unbind();
+}
+
 void EmberValeScene::renderGrain(double time) {
     targets.grain->bind();
     programs.grain->use();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     programs.grain->setFloat("frameTime", static_cast<float>(time + 10.0));
-    bindTexture(GL_TEXTURE0, targets.tonemap->colorTexture());
+    bindTexture(GL_TEXTURE0, targets.chromatic->colorTexture());
     drawQuad(false);
     Framebuffer::unbind();
 }

@@ -1,6 +1,7 @@
-// An image file decoded by stb_image once its header has been read: files that are
-// not images, and images larger than the caller allows, are refused before a single
-// pixel is decoded, so a small file that declares a huge image costs no memory.
+// A PNG image decoded by stb_image once its header has been read: data that is not a
+// PNG (checked by its signature, before stb sees a byte), and images larger than the
+// caller allows, are refused before a single pixel is decoded, so a small file that
+// declares a huge image costs no memory.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +38,7 @@ private:
         void operator()(unsigned char* p) const;
     };
     template <typename Info, typename Load> static DecodedImage decode(Info info, Load load, int largestSide);
+    static DecodedImage refused(const std::string& reason);
 
     std::unique_ptr<unsigned char, Free> pixels;
     std::string reason;

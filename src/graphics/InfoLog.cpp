@@ -15,13 +15,14 @@ std::vector<char> read(GLuint object, GetParameter getParameter, GetLog getLog) 
     return buffer;
 }
 
-void write(const std::vector<char>& log) {
+bool write(const std::vector<char>& log) {
     // GL counts the closing NUL in the log's length; it ends the text and is not part of it.
     const auto end = std::find(log.begin(), log.end(), '\0');
     for (auto c = log.begin(); c != end; ++c) {
         std::cout << *c;
     }
     std::cout.flush();
+    return end != log.begin() && *(end - 1) != '\n';
 }
 
 } // namespace ev::graphics::infolog

@@ -15,6 +15,7 @@ using GetLog = void(GLAPIENTRY*)(GLuint, GLsizei, GLsizei*, GLchar*);
 std::vector<char> read(GLuint object, GetParameter getParameter, GetLog getLog);
 
 // The log's text (up to its closing NUL) to standard output, untagged, as the driver wrote it.
-void write(const std::vector<char>& log);
+// True when that text leaves the console line open: it has characters and no final line feed.
+bool write(const std::vector<char>& log);
 
 } // namespace ev::graphics::infolog

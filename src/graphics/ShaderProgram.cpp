@@ -6,6 +6,7 @@
 #include "graphics/InfoLog.h"
 #include "graphics/Shader.h"
 
+#include <iostream>
 #include <utility>
 #include <vector>
 
@@ -78,7 +79,11 @@ void ShaderProgram::reportLinkError() {
     if (fragmentShader != nullptr) {
         fragmentShader->deleteObject();
     }
-    infolog::write(infoLog);
+    // The log is the driver's, byte for byte; our line starts on a line of its own even when
+    // the log does not end with a line feed.
+    if (infolog::write(infoLog)) {
+        std::cout << '\n';
+    }
     const std::string failure = "Could not link the program of " + describeStages();
     log::error(failure);
     app::LoadReport::add(failure);

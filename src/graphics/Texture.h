@@ -14,7 +14,7 @@ public:
     Texture();
 
     // Decodes the file and uploads it with a full mip chain. The header is read
-    // first: a file that is not an image, or whose image is larger than the GL (or
+    // first: a file that is not a PNG image, or whose image is larger than the GL (or
     // a sane bound) takes, is refused before decoding. A failure is logged and added
     // to the current load report, the texture keeps the image it had, and false is
     // returned. The path is recorded either way; the texture stays bound to unit 0.

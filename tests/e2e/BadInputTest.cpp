@@ -30,6 +30,7 @@ enum class Break {
     RandomBytes, // 4 KB of noise
     HugeHeader,  // a PNG header that declares 20000 × 20000 pixels
     Replace,     // the text given
+    CopyOf,      // the bytes of the file given (relative to the source tree)
     SetLine,     // the settings line of the key given replaced by the text given
 };
 
@@ -37,7 +38,7 @@ struct Case {
     const char* name;
     const char* file; // relative to the root the capture runs in
     Break how;
-    const char* text; // for Replace and SetLine
+    const char* text; // for Replace, CopyOf and SetLine
     const char* says; // a line (on either stream) that names what is wrong
     int status;
 };
@@ -54,15 +55,19 @@ const Case kCases[] = {
     {"BasecolorMissing", "assets/textures/WetConcrete_basecolor.png", Break::Missing, "",
      "[ERROR]: Could not load texture assets/textures/WetConcrete_basecolor.png: cannot open the file", 1},
     {"BasecolorEmpty", "assets/textures/Rock_basecolor.png", Break::Empty, "",
-     "[ERROR]: Could not load texture assets/textures/Rock_basecolor.png: not an image", 1},
+     "[ERROR]: Could not load texture assets/textures/Rock_basecolor.png: not a PNG image", 1},
     {"RoughnessTruncated", "assets/textures/DarkMetal_roughness.png", Break::Truncated, "",
      "[ERROR]: Could not load texture assets/textures/DarkMetal_roughness.png: cannot be decoded", 1},
     {"LensDirtRandom", "assets/textures/lensDirt.png", Break::RandomBytes, "",
-     "[ERROR]: Could not load texture assets/textures/lensDirt.png: not an image", 1},
+     "[ERROR]: Could not load texture assets/textures/lensDirt.png: not a PNG image", 1},
     {"LutHugeHeader", "assets/textures/lut.png", Break::HugeHeader, "",
      "[ERROR]: Could not load texture assets/textures/lut.png: declares 20000x20000 pixels", 1},
     {"NormalMapHugeHeader", "assets/textures/Water_normal.png", Break::HugeHeader, "",
      "[ERROR]: Could not load texture assets/textures/Water_normal.png: declares 20000x20000 pixels", 1},
+    // A JPEG crafted to make stb's JPEG decoder write out of bounds: it never reaches stb.
+    {"BasecolorCraftedJpeg", "assets/textures/Ground_basecolor.png", Break::CopyOf,
+     "fuzz/corpus/image/huffman-overflow.jpg",
+     "[ERROR]: Could not load texture assets/textures/Ground_basecolor.png: not a PNG image", 1},
     // Models.
     {"HallModelEmpty", "assets/models/test2.fbx", Break::Empty, "",
      "[ERROR]: Could not load Model from path: assets/models/test2.fbx", 1},
@@ -104,6 +109,13 @@ const Case kCases[] = {
      "warning: the soundtrack assets/audio/ember_vale.wav cannot be read", 0},
     {"SoundtrackEmpty", "assets/audio/ember_vale.wav", Break::Empty, "",
      "warning: the soundtrack assets/audio/ember_vale.wav cannot be read", 0},
+    // 83 bytes whose data chunk claims 2.4 GB: refused before anything is allocated for it.
+    {"SoundtrackLyingHeader", "assets/audio/ember_vale.wav", Break::CopyOf,
+     "fuzz/corpus/wav/data-claims-2gb.wav",
+     "warning: the soundtrack assets/audio/ember_vale.wav cannot be read (its \"data\" chunk claims "
+     "2399141968 "
+     "bytes where the file holds 39)",
+     0},
 };
 
 std::string readBytes(const fs::path& path) {
@@ -189,6 +201,10 @@ void breakFile(const fs::path& path, const Case& c, unsigned seed) {
         break;
     case Break::Replace:
         bytes = c.text;
+        break;
+    case Break::CopyOf:
+        bytes = readBytes(fs::path(EV_SOURCE_DIR) / c.text);
+        ASSERT_FALSE(bytes.empty()) << c.text;
         break;
     case Break::SetLine:
         bytes = withLine(original, c.text);

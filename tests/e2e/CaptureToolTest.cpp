@@ -430,6 +430,14 @@ TEST_F(CaptureTool, SegmentsRenderedApartJoinIntoTheFilmOfASingleRun) {
     EXPECT_TRUE(joined == decode(single)) << "the joined film's frames are not the single run's";
     EXPECT_TRUE(ev::tools::readFile(film) == ev::tools::readFile(single)) << "the files differ";
 
+    // A frame replaced by an image that is not a PNG is named, and no decoder but PNG's sees it.
+    const std::string replaced = dir.file("film.segments/segment_001/frame_00002.png");
+    fs::copy_file(EV_SOURCE_DIR "/fuzz/corpus/image/huffman-overflow.jpg", replaced,
+                  fs::copy_options::overwrite_existing);
+    const ToolRun broken = part({"--join"});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_THAT(broken.err, HasSubstr("cannot read " + replaced + ": not a PNG image"));
+
     // A segment of other frames under the same name (another size) is not taken for this one's.
     std::vector<std::string> other = {"--size",     "80x46", "--from",    "60", "--to",  "60.3",
                                       "--segments", "2",     "--segment", "0",  "--out", film};

@@ -11,11 +11,14 @@
 
 #include <assimp/Exporter.hpp>
 #include <assimp/scene.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -69,18 +72,21 @@ aiMesh* makeTriangle(const char* name, unsigned int material, bool texCoords, fl
     return mesh;
 }
 
-// A compressed (PNG) texture stored inside the file.
-aiTexture* makeEmbeddedPng(const std::vector<unsigned char>& rgba, int width, int height) {
-    const std::vector<unsigned char> png = ev::test::encodePng(width, height, 4, rgba);
+// A compressed texture stored inside the file: the image file's bytes, its format by extension.
+aiTexture* makeEmbeddedFile(const std::vector<unsigned char>& file, const char* extension) {
     auto* texture = new aiTexture();
-    texture->mWidth = static_cast<unsigned int>(png.size());
+    texture->mWidth = static_cast<unsigned int>(file.size());
     texture->mHeight = 0;
-    std::strcpy(texture->achFormatHint, "png");
-    auto* bytes = new unsigned char[png.size()];
-    std::copy(png.begin(), png.end(), bytes);
+    std::strcpy(texture->achFormatHint, extension);
+    auto* bytes = new unsigned char[file.size()];
+    std::copy(file.begin(), file.end(), bytes);
     texture->pcData = reinterpret_cast<aiTexel*>(bytes);
-    texture->mFilename = "inside.png";
+    texture->mFilename = std::string("inside.") + extension;
     return texture;
+}
+
+aiTexture* makeEmbeddedPng(const std::vector<unsigned char>& rgba, int width, int height) {
+    return makeEmbeddedFile(ev::test::encodePng(width, height, 4, rgba), "png");
 }
 
 // Meshes are attached to the root node in the given order.
@@ -244,6 +250,31 @@ TEST_F(ModelTest, EmbeddedTexturesAreDecodedAndNotCached) {
     const auto& roughness = model.getMeshes()[0].getMaterial()->roughnessTexture;
     ASSERT_NE(roughness, nullptr) << "no file to derive a roughness map from: an imageless one";
     EXPECT_FALSE(roughness->hasImage());
+}
+
+// Only PNG data reaches the image decoder: an embedded image of another format (a BMP,
+// which stb would decode, under a PNG name) is named and refused, and its slot keeps an
+// imageless texture.
+TEST_F(ModelTest, EmbeddedImagesThatAreNotPngAreRefused) {
+    std::ifstream in(EV_SOURCE_DIR "/fuzz/corpus/image/rgb-2x2.bmp", std::ios::binary);
+    const std::vector<unsigned char> bitmap((std::istreambuf_iterator<char>(in)),
+                                            std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bitmap.empty());
+    const std::string file = dir.file("embedded-bitmap.fbx");
+    ASSERT_TRUE(exportScene(file, {makeMaterial({false, "*0", nullptr, nullptr})},
+                            {makeTriangle("e", 0, true, 0)}, {makeEmbeddedFile(bitmap, "png")}));
+
+    Model model;
+    ev::app::LoadReport report;
+    const std::string out = captureLoad(model, file, dir.path());
+    ASSERT_EQ(model.getMeshes().size(), 1u);
+    const auto& texture = model.getMeshes()[0].getMaterial()->diffuseTexture;
+    ASSERT_NE(texture, nullptr);
+    EXPECT_FALSE(texture->hasImage());
+    ASSERT_EQ(report.failures().size(), 1u) << out;
+    EXPECT_THAT(report.failures()[0], testing::StartsWith("Could not decode embedded texture: "));
+    EXPECT_THAT(report.failures()[0], testing::EndsWith(": not a PNG image"));
+    EXPECT_THAT(out, testing::HasSubstr("[Ember Vale][ERROR]: " + report.failures()[0] + "\n"));
 }
 
 TEST_F(ModelTest, UnreadableFilesAreReportedAndLeaveTheModelEmpty) {

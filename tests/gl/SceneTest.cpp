@@ -7,8 +7,6 @@
 #include "demo/SsaoKernel.h"
 #include "support/GlReadback.h"
 #include "support/GlTestContext.h"
-#include "support/LinkedProgram.h"
-#include "support/TestFiles.h"
 
 #include <GLFW/glfw3.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -19,10 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -362,74 +357,6 @@ TEST_F(SceneTest, SetChangeAtSeventySecondsSwitchesModelShadowMatrixAndSign) {
         EXPECT_EQ(counts.at("shapes"), c.shapes) << c.time;
         EXPECT_EQ(geometryLightMatrix(), scene->getAreaLights()->getLight(c.matrixLight)->lightSpaceMatrix())
             << c.time;
-    }
-}
-
-// Draws `source` through `program` (already in use) into `target` and reads the result back.
-std::vector<glm::vec4> drawThrough(const ev::graphics::ShaderProgram& program, GLuint source,
-                                   const ev::graphics::Framebuffer& target) {
-    target.bind();
-    glDisable(GL_DEPTH_TEST);
-    program.use();
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, source);
-    ev::graphics::FullscreenPass::shared().render(false, false, {{0.5f, 0.5f}, {1.0f, 1.0f, 1.0f}});
-    ev::graphics::ShaderProgram::unuse();
-    const std::vector<glm::vec4> pixels = ev::test::readPixels(target.id(), target.width(), target.height());
-    ev::graphics::Framebuffer::unbind();
-    return pixels;
-}
-
-size_t differingPixels(const std::vector<glm::vec4>& a, const std::vector<glm::vec4>& b) {
-    size_t count = 0;
-    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
-        count += std::memcmp(&a[i], &b[i], sizeof(glm::vec4)) != 0;
-    }
-    return count + std::max(a.size(), b.size()) - std::min(a.size(), b.size());
-}
-
-// The grain pass draws the chromatic aberration itself, from the tone-mapped image. Its
-// picture must be the one of the two passes it replaces, to the bit: the aberration program
-// into a target of its own, then the grain alone (grain.frag built with PLAIN_INPUT) on that.
-TEST_F(SceneTest, GrainWithAberrationInOneDrawEqualsTheTwoPassesToTheBit) {
-    std::ifstream file("assets/shader/grain.frag");
-    std::stringstream text;
-    text << file.rdbuf();
-    std::string source = text.str();
-    ASSERT_EQ(source.rfind("#version 450 core\n", 0), 0u);
-    source.insert(source.find('\n') + 1, "#define PLAIN_INPUT\n");
-    const ev::test::TempDir folder("ev-grain");
-    ev::test::writeTextFile(folder.file("grain_plain.frag"), source);
-    const auto plainGrain =
-        ev::test::linkProgram("assets/shader/quadRender.vert", folder.file("grain_plain.frag"));
-    ASSERT_TRUE(plainGrain);
-    const auto aberration = scene->getProgram("chromatic");
-
-    // Two moments in the hall, one in the vale.
-    for (double t : {12.0, 45.0, 92.0}) {
-        frame(t);
-        const GLuint toneMapped = scene->getTarget("tonemap").colorTexture();
-        const std::vector<glm::vec4> oneDraw =
-            ev::test::readTextureRgba(scene->getTarget("grain").colorTexture());
-
-        const ev::graphics::Framebuffer& aberrated = scene->getTarget("spare1");
-        const std::vector<glm::vec4> aberratedPixels = drawThrough(*aberration, toneMapped, aberrated);
-        plainGrain->use();
-        plainGrain->setInt("colorTexture", 0);
-        plainGrain->setFloat("pi", 3.1415927f);
-        plainGrain->setFloat("frameTime", static_cast<float>(t + 10.0));
-        const std::vector<glm::vec4> twoPasses =
-            drawThrough(*plainGrain, aberrated.colorTexture(), scene->getTarget("spare2"));
-        EXPECT_EQ(differingPixels(oneDraw, twoPasses), 0u) << "at " << t << " s";
-
-        // The comparison would notice a lost aberration: it moves the picture's colours.
-        EXPECT_GT(differingPixels(aberratedPixels, ev::test::readTextureRgba(toneMapped)),
-                  oneDraw.size() / 10)
-            << "at " << t << " s";
-        plainGrain->use();
-        const std::vector<glm::vec4> grainOnly =
-            drawThrough(*plainGrain, toneMapped, scene->getTarget("spare3"));
-        EXPECT_GT(differingPixels(oneDraw, grainOnly), oneDraw.size() / 10) << "at " << t << " s";
     }
 }
 

@@ -48,6 +48,16 @@ protected:
         return log;
     }
 
+    static std::string programLog(GLuint program) {
+        GLint length = 0;
+        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+        std::string log(static_cast<size_t>(length), '\0');
+        GLsizei written = 0;
+        glGetProgramInfoLog(program, length, &written, log.data());
+        log.resize(static_cast<size_t>(written));
+        return log;
+    }
+
     static std::vector<GLuint> attached(GLuint program) {
         GLuint names[8] = {};
         GLsizei count = 0;
@@ -84,6 +94,7 @@ TEST_F(ShaderProgramTest, MissingVertexFileFailsCompileAndLinkButLeavesAnInertPr
     testing::internal::CaptureStderr();
     bool linked = true;
     GLuint program = 0;
+    std::string driverLinkLog;
     {
         Shader vertex(GL_VERTEX_SHADER, missing.c_str());
         Shader fragment(GL_FRAGMENT_SHADER, fragmentPath.c_str());
@@ -92,6 +103,7 @@ TEST_F(ShaderProgramTest, MissingVertexFileFailsCompileAndLinkButLeavesAnInertPr
         p->attachShader(&fragment);
         linked = p->link();
         program = p->getId();
+        driverLinkLog = programLog(program);
         expectGlErrors(); // the compiler's messages
         p->use();
         EXPECT_EQ(expectGlErrors(), 1u) << "binding a program that failed to link only raises a GL error";
@@ -114,8 +126,11 @@ TEST_F(ShaderProgramTest, MissingVertexFileFailsCompileAndLinkButLeavesAnInertPr
     EXPECT_EQ(out.substr(out.size() - linkError.size()), linkError) << "the last line names both files";
     const std::string linkLog = out.substr(tagged + compileError.size(),
                                            out.size() - linkError.size() - tagged - compileError.size());
-    EXPECT_FALSE(linkLog.empty()) << "the link log follows the compile error";
-    EXPECT_EQ(linkLog.find("[Ember Vale]"), std::string::npos) << "the link log carries no tag";
+    ASSERT_FALSE(driverLinkLog.empty());
+    // Mesa's log here ("linking with uncompiled/unspecialized shader") has no final line feed: one is
+    // added between it and our line, and only then.
+    const std::string feed = driverLinkLog.back() == '\n' ? "" : "\n";
+    EXPECT_EQ(linkLog, driverLinkLog + feed) << "the driver's link log, then our line on a line of its own";
     EXPECT_EQ(out.find('\0'), std::string::npos) << "a log's closing NUL reached the console";
     EXPECT_FALSE(glIsProgram(program)) << "the destroyed program deleted its name";
     EXPECT_EQ(expectGlErrors(), 0u) << "no name was deleted twice";

@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -118,6 +119,14 @@ TEST_F(TextureTest, LoadBindsUnitZeroAndRecordsThePathEvenOnFailure) {
     EXPECT_EQ(ev::test::readTextureBytes(texture.getId(), GL_RGB), (std::vector<unsigned char>{10, 20, 30}));
 }
 
+const std::string kImageCorpus = EV_SOURCE_DIR "/fuzz/corpus/image/";
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in.is_open()) << path;
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 std::string bigEndian(unsigned value) {
     return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
 }
@@ -127,8 +136,7 @@ std::string bigEndian(unsigned value) {
 TEST_F(TextureTest, UnusableFilesAreNamedOnceAndReported) {
     const std::string good = dir.file("good.png");
     ev::test::writePng(good, 4, 4, 3, std::vector<unsigned char>(48, 7));
-    std::ifstream in(good, std::ios::binary);
-    const std::string goodBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string goodBytes = readFile(good);
     const int bound = Texture::largestImageSide();
     ASSERT_GT(bound, 0);
     ASSERT_LE(bound, ev::graphics::DecodedImage::kSaneLargestSide);
@@ -144,8 +152,13 @@ TEST_F(TextureTest, UnusableFilesAreNamedOnceAndReported) {
     };
     const Case cases[] = {
         {"missing.png", "-", "cannot open the file"},
-        {"empty.png", "", "not an image stb_image can read"},
-        {"text.png", "not a picture at all", "not an image stb_image can read"},
+        {"empty.png", "", "not a PNG image"},
+        {"text.png", "not a picture at all", "not a PNG image"},
+        // stb would decode these; only PNG data is handed to it.
+        {"photo.png", readFile(kImageCorpus + "tiny-8x8.jpg"), "not a PNG image"},
+        {"crafted.png", readFile(kImageCorpus + "huffman-overflow.jpg"), "not a PNG image"},
+        {"bitmap.png", readFile(kImageCorpus + "rgb-2x2.bmp"), "not a PNG image"},
+        {"signature-only.png", goodBytes.substr(0, 8), "a PNG whose header cannot be read"},
         {"truncated.png", goodBytes.substr(0, goodBytes.size() / 2), "cannot be decoded"},
         {"huge.png", hugeHeader,
          "declares 20000x20000 pixels, more than the largest side allowed here (" + std::to_string(bound) +

@@ -197,9 +197,15 @@ TEST_F(DiskAudio, UnreadableFilesAreReportedAndPlayNothing) {
     EXPECT_FALSE(engine->play2D((dir + "/missing.wav").c_str()));
     EXPECT_FALSE(engine->play2D((dir + "/broken.wav").c_str()));
     EXPECT_FALSE(engine->play2D(nullptr));
+    const std::string lying = EV_SOURCE_DIR "/fuzz/corpus/wav/data-claims-2gb.wav";
+    EXPECT_FALSE(engine->play2D(lying.c_str()));
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_THAT(out, testing::HasSubstr("[Ember Vale][WARN]: Could not play sound " + dir + "/missing.wav"));
     EXPECT_THAT(out, testing::HasSubstr("broken.wav"));
+    EXPECT_THAT(out,
+                testing::HasSubstr("[Ember Vale][WARN]: Could not play sound " + lying +
+                                   ": its \"data\" chunk claims 2399141968 bytes where the file holds 39\n"));
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 4) << "one line per refused sound\n" << out;
     EXPECT_EQ(engine->playingCount(), 0);
     engine->drop();
 }

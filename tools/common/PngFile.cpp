@@ -7,9 +7,22 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace ev::tools::png {
+
+namespace {
+// Only PNG data is handed to stb_image: its other decoders (its JPEG one has written out of
+// bounds on a crafted file) never see a file that merely carries a .png name.
+bool hasPngSignature(const std::string& path) {
+    static constexpr char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1A', '\n'};
+    char start[sizeof kSignature] = {};
+    std::ifstream in(path, std::ios::binary);
+    return in.read(start, sizeof start) && std::memcmp(start, kSignature, sizeof kSignature) == 0;
+}
+} // namespace
 
 bool write(const std::string& path, const RgbImage& image, std::string& error) {
     const std::string partial = path + ".partial";
@@ -29,6 +42,10 @@ bool write(const std::string& path, const RgbImage& image, std::string& error) {
 }
 
 bool read(const std::string& path, RgbImage& image, std::string& error) {
+    if (std::filesystem::exists(path) && !hasPngSignature(path)) {
+        error = "cannot read " + path + ": not a PNG image";
+        return false;
+    }
     int width = 0, height = 0, channels = 0;
     stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 3);
     if (!pixels) {

@@ -13,7 +13,8 @@ namespace ev::tools::png {
 // False on failure, with the reason in `error`.
 bool write(const std::string& path, const RgbImage& image, std::string& error);
 
-// Reads an 8-bit PNG as RGB (grey and alpha are converted). False on failure, with the reason in `error`.
+// Reads an 8-bit PNG as RGB (grey and alpha are converted); a file of another format is refused
+// as "not a PNG image" before it is decoded. False on failure, with the reason in `error`.
 bool read(const std::string& path, RgbImage& image, std::string& error);
 // The same, for a caller that only needs to know whether it worked.
 std::optional<RgbImage> read(const std::string& path);
