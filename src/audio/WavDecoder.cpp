@@ -50,6 +50,10 @@ std::optional<std::vector<int16_t>> decode(SDL_RWops* source, int rate, std::str
         return std::nullopt;
     }
 
+    if (length == 0) {
+        return std::vector<int16_t>(); // no whole frame: silence, and nothing to copy or convert
+    }
+
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, wav.spec.format, wav.spec.channels, wav.spec.freq, kFormat, kChannels, rate) <
         0) {
@@ -74,7 +78,9 @@ std::optional<std::vector<int16_t>> decode(SDL_RWops* source, int rate, std::str
         byteCount = static_cast<size_t>(cvt.len_cvt);
     }
     std::vector<int16_t> samples(byteCount / sizeof(int16_t));
-    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(int16_t));
+    if (!samples.empty()) { // a rate converted down to nothing leaves no buffer to copy from
+        std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(int16_t));
+    }
     return samples;
 }
 } // namespace
