@@ -29,7 +29,7 @@ void CostPanel::draw(const PassTimer& timer) {
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(380, 400), ImGuiCond_FirstUseEver);
     if (ImGui::Begin("Cost")) {
-        ImGui::TextWrapped("timing: %s", timer.method());
+        ImGui::TextWrapped("timing: %s", timer.method().c_str());
         drawPassBar(timer.lastFrame());
         const float latest = frameTimes[static_cast<size_t>((next + kHistory - 1) % kHistory)];
         const int offset = recorded < kHistory ? 0 : next; // the oldest frame first

@@ -34,6 +34,10 @@ PassTimer::~PassTimer() {
     }
 }
 
+bool PassTimer::timesNextFrame() {
+    return !useFinish || frames++ % kFinishInterval == 0;
+}
+
 void PassTimer::beginFrame() {
     if (useFinish) {
         glFinish();

@@ -1,7 +1,9 @@
 // Times the passes of a frame through the scene's pass observer. On a software
 // renderer the GL runs on the CPU and its timer queries under-report, so each pass is
 // bracketed with glFinish and a steady clock; elsewhere GL_TIMESTAMP queries are read
-// back a few frames later, without stalling the pipeline.
+// back a few frames later, without stalling the pipeline. The brackets stall the
+// renderer's threads between passes (a tenth or more of a frame on llvmpipe), so they
+// are put around one frame in kFinishInterval only; queries time every frame.
 #pragma once
 
 #include <GL/glew.h>
@@ -24,11 +26,18 @@ public:
     PassTimer(const PassTimer&) = delete;
     PassTimer& operator=(const PassTimer&) = delete;
 
+    static constexpr int kFinishInterval = 16;
+
     // Says which method is used, for the screen.
-    const char* method() const {
-        return useFinish ? "glFinish around each pass (software renderer)" : "GL timer queries";
+    std::string method() const {
+        return useFinish ? "glFinish around each pass, one frame in " + std::to_string(kFinishInterval) +
+                               " (software renderer)"
+                         : "GL timer queries, every frame";
     }
     static bool isSoftwareRenderer();
+
+    // Whether the coming frame is to be timed; call once per frame.
+    bool timesNextFrame();
 
     void beginFrame();
     void passDone(const char* pass);
@@ -52,6 +61,7 @@ private:
     Times last;
     std::array<Pending, kFramesInFlight> pending;
     int slot = 0;
+    long frames = 0;
 };
 
 } // namespace ev::studio

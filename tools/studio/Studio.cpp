@@ -166,7 +166,7 @@ void Studio::frame(bool withInterface) {
     pollFiles(wall);
     sound->follow(*transport);
 
-    timing = withInterface;
+    timing = withInterface && timer->timesNextFrame();
     renderScene();
     inspector->overlay(window->getWidth(), window->getHeight(), letterbox());
     if (shotRequested) {
