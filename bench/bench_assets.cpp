@@ -10,6 +10,7 @@
 // Run from the repository root, with a display (Xvfb will do):
 //   bench_assets [--frames N] [BASELINE]            640x360 and 1280x720, each in a child process
 //   bench_assets --size W H [--frames N] [BASELINE] one size, in this process
+#include "ChildRun.h"
 #include "PassClock.h"
 #include "SceneRig.h"
 #include "Statistics.h"
@@ -206,12 +207,7 @@ ChildFigures runChild(const char* self, const Options& options, int width, int h
         command += " '" + options.baseline + "'";
     }
     ChildFigures figures;
-    FILE* child = popen(command.c_str(), "r");
-    if (!child) {
-        return figures;
-    }
-    char line[4096];
-    while (std::fgets(line, sizeof line, child)) {
+    figures.ok = ev::bench::runChild(command, [&](const char* line) {
         char name[64];
         PassFigures pass;
         if (std::sscanf(line, "@pass %63s %lf %lf %lf", name, &pass.base, &pass.now, &pass.ratio) == 4) {
@@ -219,8 +215,7 @@ ChildFigures runChild(const char* self, const Options& options, int width, int h
         } else {
             std::fputs(line, stdout);
         }
-    }
-    figures.ok = pclose(child) == 0;
+    });
     return figures;
 }
 

@@ -11,6 +11,7 @@
 //   bench_frame --size W H [frames]   one size, in this process
 // Each size runs in a process of its own because a process has one GL context for
 // good: the shared full-screen pass and the texture cache belong to the first one.
+#include "ChildRun.h"
 #include "FloorAssets.h"
 #include "GlErrorCounter.h"
 #include "PassClock.h"
@@ -348,12 +349,7 @@ ChildFigures runChild(const char* self, int width, int height, int frames) {
     ChildFigures figures;
     figures.width = width;
     figures.height = height;
-    FILE* child = popen(command.c_str(), "r");
-    if (!child) {
-        return figures;
-    }
-    char line[4096];
-    while (std::fgets(line, sizeof line, child)) {
+    figures.ok = ev::bench::runChild(command, [&](const char* line) {
         char name[64];
         double real = 0.0, floor = 0.0;
         if (std::sscanf(line, "@pass %63s %lf %lf", name, &real, &floor) == 3) {
@@ -366,8 +362,7 @@ ChildFigures runChild(const char* self, int width, int height, int frames) {
         } else if (line[0] != '@') {
             std::fputs(line, stdout);
         }
-    }
-    figures.ok = pclose(child) == 0;
+    });
     return figures;
 }
 
