@@ -170,7 +170,6 @@ void EmberValeScene::onRender(double time) {
     passDone("ssaoBlur");
     renderLightingPass();
     passDone("lighting");
-    copyDepthToLightingTarget();
     areaLights->drawLights(camera);
     renderEmissiveShapes(time);
     ev::graphics::Framebuffer::unbind();

@@ -7,10 +7,20 @@
 
 using ev::graphics::ShaderProgram;
 
+// The scene's depth goes into the lit image first: the light shapes and the sign are
+// drawn behind the geometry later, and the lighting itself skips the background. Its
+// full-screen quad lies on the far plane (depth range 1..1) and passes only where
+// geometry is nearer, so the rasteriser, which tests depth before it shades, never runs
+// the costly shading for the sky. The background keeps the clear colour, the same black
+// the shader gives a pixel without a surface.
 void EmberValeScene::renderLightingPass() {
     targets.lighting->bind();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    copyDepthToLightingTarget();
     glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_GREATER);
+    glDepthMask(GL_FALSE);
+    glDepthRange(1.0, 1.0);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     const ScenePrograms::Program& lighting = programs.lighting;
@@ -23,11 +33,13 @@ void EmberValeScene::renderLightingPass() {
     targets.gBuffer->bindTextures();
     camera->setUniforms();
     drawQuad(false);
+    glDepthRange(0.0, 1.0);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
     ShaderProgram::unuse();
     targets.gBuffer->unbindTextures();
 }
 
-// The light shapes and the sign are drawn into the lit image behind the scene's geometry.
 void EmberValeScene::copyDepthToLightingTarget() {
     const ev::graphics::GBuffer& gBuffer = *targets.gBuffer;
     const ev::graphics::Framebuffer& lit = *targets.lighting;
