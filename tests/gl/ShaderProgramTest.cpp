@@ -38,24 +38,21 @@ protected:
         return path;
     }
 
-    static std::string shaderLog(GLuint shader) {
+    // The driver's own info log of a shader or a program, without the terminating NUL,
+    // which is not printed.
+    template <typename GetParameter, typename GetLog>
+    static std::string infoLog(GLuint name, GetParameter getParameter, GetLog getLog) {
         GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+        getParameter(name, GL_INFO_LOG_LENGTH, &length);
         std::string log(static_cast<size_t>(length), '\0');
         GLsizei written = 0;
-        glGetShaderInfoLog(shader, length, &written, log.data());
-        log.resize(static_cast<size_t>(written)); // without the terminating NUL, which is not printed
-        return log;
-    }
-
-    static std::string programLog(GLuint program) {
-        GLint length = 0;
-        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-        std::string log(static_cast<size_t>(length), '\0');
-        GLsizei written = 0;
-        glGetProgramInfoLog(program, length, &written, log.data());
+        getLog(name, length, &written, log.data());
         log.resize(static_cast<size_t>(written));
         return log;
+    }
+    static std::string shaderLog(GLuint shader) { return infoLog(shader, glGetShaderiv, glGetShaderInfoLog); }
+    static std::string programLog(GLuint program) {
+        return infoLog(program, glGetProgramiv, glGetProgramInfoLog);
     }
 
     static std::vector<GLuint> attached(GLuint program) {
