@@ -4,7 +4,9 @@
 // panel), against a plain full-screen copy timed in the same run, on two G-buffers:
 //  - scene:   the G-buffer, shadow map and occlusion of the scene's own frame;
 //  - covered: a gently curved floor under the lights that covers every pixel, so
-//             that every pixel shades every light (the worst case).
+//             that every pixel shades every light (the worst case);
+// each with every light shaded ("all") and with the lights that are dark at that time
+// left out of the program ("lit"), as the scene's lighting pass does.
 // Run from the repository root, with a display (Xvfb will do):
 //   bench_lighting_pass [repetitions] [width height]
 #include "GlErrorCounter.h"
@@ -42,12 +44,14 @@ struct LightingInputs {
     GLuint occlusion;
 };
 
-// The scene's lighting pass, drawn into `target` with the scene's state.
-void drawLighting(const EmberValeScene& scene, const LightingInputs& in, const Framebuffer& target) {
+// The scene's lighting pass, drawn into `target` with the scene's state, with the full
+// lighting program or the one without the lights that are dark at the scene time.
+void drawLighting(EmberValeScene& scene, const LightingInputs& in, const Framebuffer& target, bool litOnly) {
     target.bind();
     glEnable(GL_DEPTH_TEST); // as the scene has it
     glDisable(GL_CULL_FACE);
-    const std::shared_ptr<ev::graphics::ShaderProgram> program = scene.getProgram("lighting");
+    const std::shared_ptr<ev::graphics::ShaderProgram> program =
+        litOnly ? scene.getShadingProgram() : scene.getProgram("lighting");
     program->use();
     scene.getAreaLights()->uploadLights(program);
     program->setFloat("roughStrength", scene.getSettings().roughnessStrength);
@@ -115,9 +119,9 @@ struct Timing {
     std::vector<double> lighting, copy;
 };
 
-void report(const char* set, const char* gBuffer, const Timing& t) {
+void report(const char* set, const char* gBuffer, const char* shaded, const Timing& t) {
     const double lighting = ev::bench::median(t.lighting), copy = ev::bench::median(t.copy);
-    std::printf("%-5s %-8s %9.2f %9.2f %9.2f %9.2f %8.1f\n", set, gBuffer, lighting,
+    std::printf("%-5s %-8s %-6s %9.2f %9.2f %9.2f %9.2f %8.1f\n", set, gBuffer, shaded, lighting,
                 *std::min_element(t.lighting.begin(), t.lighting.end()), copy,
                 *std::min_element(t.copy.begin(), t.copy.end()), lighting / copy);
 }
@@ -143,8 +147,8 @@ int main(int argc, char** argv) {
     Framebuffer::unbind();
 
     std::printf("lighting pass at %dx%d, %d runs each, ms\n", width, height, repetitions);
-    std::printf("%-5s %-8s %9s %9s %9s %9s %8s\n", "set", "G-buffer", "median", "min", "copy", "min",
-                "ratio");
+    std::printf("%-5s %-8s %-6s %9s %9s %9s %9s %8s\n", "set", "G-buffer", "lights", "median", "min", "copy",
+                "min", "ratio");
     for (const auto& [set, time] : {std::pair{"hall", kHallTime}, std::pair{"vale", kValeTime}}) {
         for (int i = 0; i < 2; ++i) {
             host.step(time); // the scene's own G-buffer, shadow map and occlusion
@@ -152,18 +156,28 @@ int main(int argc, char** argv) {
         fillCovered(covered, scene->getAreaLights()->getLight(3)->lightSpaceMatrix());
         const LightingInputs sceneInputs{scene->getGBuffer(), scene->getTarget("ssaoBlur").colorTexture()};
         const LightingInputs coveredInputs{covered, coveredOcclusion.colorTexture()};
-        Timing onScene, onCovered;
-        drawLighting(*scene, sceneInputs, lit); // warm-up: shader variants are built on first use
-        drawCopy(lit.colorTexture(), copied);
-        // Interleaved, so that a busy machine slows all three alike.
-        for (int i = 0; i < repetitions; ++i) {
-            onScene.lighting.push_back(timed([&] { drawLighting(*scene, sceneInputs, lit); }));
-            onScene.copy.push_back(timed([&] { drawCopy(lit.colorTexture(), copied); }));
-            onCovered.lighting.push_back(timed([&] { drawLighting(*scene, coveredInputs, lit); }));
-            onCovered.copy.push_back(onScene.copy.back());
+        // "all": every light shaded; "lit": the lights dark at this time left out, as the
+        // scene's own lighting pass does.
+        for (const bool litOnly : {false, true}) {
+            Timing onScene, onCovered;
+            // Warm-up: programs are built and compiled for the GL's state on first use.
+            const double first = timed([&] { drawLighting(*scene, sceneInputs, lit, litOnly); });
+            if (litOnly) {
+                std::printf("%-5s first frame with the lit-only program (built, compiled): %.0f ms\n", set,
+                            first);
+            }
+            drawCopy(lit.colorTexture(), copied);
+            // Interleaved, so that a busy machine slows all three alike.
+            for (int i = 0; i < repetitions; ++i) {
+                onScene.lighting.push_back(timed([&] { drawLighting(*scene, sceneInputs, lit, litOnly); }));
+                onScene.copy.push_back(timed([&] { drawCopy(lit.colorTexture(), copied); }));
+                onCovered.lighting.push_back(
+                    timed([&] { drawLighting(*scene, coveredInputs, lit, litOnly); }));
+                onCovered.copy.push_back(onScene.copy.back());
+            }
+            report(set, "scene", litOnly ? "lit" : "all", onScene);
+            report(set, "covered", litOnly ? "lit" : "all", onCovered);
         }
-        report(set, "scene", onScene);
-        report(set, "covered", onCovered);
     }
     std::printf("GL errors: %zu%s%s\n", errors.count(), errors.count() ? ", first: " : "",
                 errors.first().c_str());

@@ -29,6 +29,14 @@ struct AreaLight {
 
 // The scene's five; main() shades each of them by its own constant index.
 const int MAX_LIGHTS = 5;
+// Bit i set: light i is shaded. The program may be built with the lights that are dark in
+// the frame left out, so that their code is not there to run; without it all are shaded.
+#ifndef LIT_LIGHTS
+#define LIT_LIGHTS 31
+#endif
+bool shaded(int i) {
+    return (LIT_LIGHTS & (1 << i)) != 0;
+}
 uniform AreaLight areaLights[MAX_LIGHTS];
 uniform int numAreaLights;
 
@@ -245,13 +253,13 @@ void main() {
     int count = clamp(numAreaLights, 0, MAX_LIGHTS);
     // On llvmpipe the code of every light runs for every pixel whatever the conditions
     // say; the shadow is looked up once, outside them.
-    float shadow = count > SHADOW_LIGHT ? shadowFactor(P, N) : 1.0;
+    float shadow = shaded(SHADOW_LIGHT) && count > SHADOW_LIGHT ? shadowFactor(P, N) : 1.0;
     vec3 lights[MAX_LIGHTS];
-    lights[0] = count > 0 ? shadeLight(0, P, toLocal, t1, albedo, occlusion, specularScale) : vec3(0.0);
-    lights[1] = count > 1 ? shadeLight(1, P, toLocal, t1, albedo, occlusion, specularScale) : vec3(0.0);
-    lights[2] = count > 2 ? shadeLight(2, P, toLocal, t1, albedo, occlusion, specularScale) : vec3(0.0);
-    lights[3] = count > 3 ? shadeLight(3, P, toLocal, t1, albedo, occlusion, specularScale) : vec3(0.0);
-    lights[4] = count > 4 ? shadeLight(4, P, toLocal, t1, albedo, occlusion, specularScale) : vec3(0.0);
+    lights[0] = shaded(0) && count > 0 ? shadeLight(0, P, toLocal, t1, albedo, occlusion, specularScale) : vec3(0.0);
+    lights[1] = shaded(1) && count > 1 ? shadeLight(1, P, toLocal, t1, albedo, occlusion, specularScale) : vec3(0.0);
+    lights[2] = shaded(2) && count > 2 ? shadeLight(2, P, toLocal, t1, albedo, occlusion, specularScale) : vec3(0.0);
+    lights[3] = shaded(3) && count > 3 ? shadeLight(3, P, toLocal, t1, albedo, occlusion, specularScale) : vec3(0.0);
+    lights[4] = shaded(4) && count > 4 ? shadeLight(4, P, toLocal, t1, albedo, occlusion, specularScale) : vec3(0.0);
     lights[SHADOW_LIGHT] *= shadow;
     vec3 radiance = lights[0] + lights[1] + lights[2] + lights[3] + lights[4];
 

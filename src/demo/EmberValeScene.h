@@ -9,6 +9,7 @@
 #include "app/AssetRoot.h"
 #include "app/LayerBase.h"
 #include "app/Window.h"
+#include "demo/LightingVariants.h"
 #include "demo/ScenePrograms.h"
 #include "demo/SceneSettings.h"
 #include "demo/SceneTargets.h"
@@ -68,6 +69,9 @@ public:
     const SceneSettings& getSettings() const { return settings; }
     SceneSettings& getSettings() { return settings; }
     const std::shared_ptr<ev::graphics::PerspectiveCamera>& getCamera() const { return camera; }
+    // The program the lighting pass shades this frame's lights with: the lighting program,
+    // or one built without the lights that are dark now (LightingVariants).
+    const ScenePrograms::Program& getShadingProgram();
     const std::shared_ptr<ev::graphics::AreaLightManager>& getAreaLights() const { return areaLights; }
     const std::vector<glm::vec3>& getSsaoKernel() const { return ssaoKernel; }
     const std::vector<glm::vec3>& getSsaoNoise() const { return ssaoNoise; }
@@ -108,6 +112,7 @@ private:
     void renderSsaoBlurPass();
     // Lighting, light shapes and the sign (LightingPasses.cpp)
     void renderLightingPass();
+    void setLightingUniforms(const ScenePrograms::Program& program);
     void copyDepthToLightingTarget();
     void renderEmissiveShapes(double time);
     // Bloom, tone mapping, chromatic aberration, grain and the output (PostChain.cpp)
@@ -131,6 +136,7 @@ private:
     ev::graphics::FullscreenPass fullscreenPass;
     std::shared_ptr<ev::graphics::PerspectiveCamera> camera;
     ScenePrograms programs;
+    LightingVariants lightingVariants;
     SceneTargets targets;
     std::shared_ptr<ev::app::Window> window;
     std::shared_ptr<PostProcessor> postProcessor;

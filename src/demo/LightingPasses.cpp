@@ -23,21 +23,35 @@ void EmberValeScene::renderLightingPass() {
     glDepthRange(1.0, 1.0);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    const ScenePrograms::Program& lighting = programs.lighting;
-    lighting->use();
-    areaLights->uploadLights(lighting);
-    lighting->setFloat("roughStrength", settings.roughnessStrength);
-    lighting->setFloat("specularStrength", settings.specularStrength);
+    // The lighting program always receives the frame's lights; a reduced one that leaves
+    // out the dark lights does the shading when there is one.
+    const ScenePrograms::Program& shading = getShadingProgram();
+    setLightingUniforms(programs.lighting);
+    if (shading != programs.lighting) {
+        setLightingUniforms(shading);
+    }
     bindTexture(GL_TEXTURE21, targets.shadowMap->depthTexture());
     bindTexture(GL_TEXTURE27, targets.ssaoBlur->colorTexture());
     targets.gBuffer->bindTextures();
-    camera->setUniforms();
     drawQuad(false);
     glDepthRange(0.0, 1.0);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
     ShaderProgram::unuse();
     targets.gBuffer->unbindTextures();
+}
+
+const ScenePrograms::Program& EmberValeScene::getShadingProgram() {
+    return lightingVariants.select(programs, *areaLights);
+}
+
+// Leaves `program` in use.
+void EmberValeScene::setLightingUniforms(const ScenePrograms::Program& program) {
+    program->use();
+    areaLights->uploadLights(program);
+    program->setFloat("roughStrength", settings.roughnessStrength);
+    program->setFloat("specularStrength", settings.specularStrength);
+    camera->setUniforms();
 }
 
 void EmberValeScene::copyDepthToLightingTarget() {

@@ -121,6 +121,25 @@ void setOneTime(const ShaderProgram& program, const OneTimeUniform& uniform) {
     }
 }
 
+void setOneTimeUniforms(const ShaderProgram& program, const ProgramSetup& setup) {
+    if (setup.bindOnce || !setup.uniforms.empty()) {
+        program.use();
+        for (const OneTimeUniform& uniform : setup.uniforms) {
+            setOneTime(program, uniform);
+        }
+        ShaderProgram::unuse();
+    }
+}
+
+const ProgramSetup* findSetup(const std::string& name) {
+    for (const ProgramSetup& setup : programTable()) {
+        if (name == setup.name) {
+            return &setup;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void ScenePrograms::build(const ev::app::AssetRoot& assets) {
@@ -138,24 +157,33 @@ void ScenePrograms::build(const ev::app::AssetRoot& assets) {
         program->attachShader(vertex);
         program->attachShader(fragment);
         program->link();
-        if (setup.bindOnce || !setup.uniforms.empty()) {
-            program->use();
-            for (const OneTimeUniform& uniform : setup.uniforms) {
-                setOneTime(*program, uniform);
-            }
-            ShaderProgram::unuse();
-        }
+        setOneTimeUniforms(*program, setup);
         this->*setup.member = std::move(program);
     }
 }
 
-ScenePrograms::Program ScenePrograms::find(const std::string& name) const {
-    for (const ProgramSetup& setup : programTable()) {
-        if (name == setup.name) {
-            return this->*setup.member;
-        }
+ScenePrograms::Program ScenePrograms::buildVariant(const std::string& name,
+                                                   const std::string& defines) const {
+    const ProgramSetup* setup = findSetup(name);
+    if (setup == nullptr || !(this->*setup->member)) {
+        return nullptr;
     }
-    return nullptr;
+    const ShaderProgram& original = *(this->*setup->member);
+    Shader vertex(GL_VERTEX_SHADER, original.getVertexPath().c_str());
+    Shader fragment(GL_FRAGMENT_SHADER, original.getFragmentPath().c_str(), defines);
+    Program program = std::make_shared<ShaderProgram>();
+    program->attachShader(&vertex);
+    program->attachShader(&fragment);
+    if (!program->link()) {
+        return nullptr;
+    }
+    setOneTimeUniforms(*program, *setup);
+    return program;
+}
+
+ScenePrograms::Program ScenePrograms::find(const std::string& name) const {
+    const ProgramSetup* setup = findSetup(name);
+    return setup ? this->*setup->member : nullptr;
 }
 
 std::vector<ScenePrograms::Program> ScenePrograms::all() const {

@@ -21,6 +21,10 @@ struct ScenePrograms {
     Program find(const std::string& name) const;
     // Every program, in the table's order.
     std::vector<Program> all() const;
+    // Another program from the stage files the named one uses now (after a studio reload,
+    // the edited ones), with `defines` in its fragment stage and the named program's
+    // one-time uniforms set. Null for an unknown name or when it fails to build.
+    Program buildVariant(const std::string& name, const std::string& defines) const;
 
     Program basic;
     Program grid;

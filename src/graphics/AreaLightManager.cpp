@@ -123,16 +123,40 @@ std::shared_ptr<AreaLight> AreaLightManager::getLight(int index) const {
     return lights[static_cast<size_t>(index)];
 }
 
+std::array<glm::vec3, 4> AreaLightManager::worldCorners(const AreaLight& light) {
+    const glm::mat4 model = light.transform->getModelMatrix();
+    std::array<glm::vec3, 4> corners;
+    for (size_t k = 0; k < kCorners.size(); ++k) {
+        corners[k] = glm::vec3(model * glm::vec4(kCorners[k], 1.0f));
+    }
+    return corners;
+}
+
+// The shader's own test, on the values it receives: a light whose corners coincide spans no
+// solid angle, and one whose radiance (colour times intensity) has no positive channel
+// sends nothing. A light with a non-finite value is never called dark.
+bool AreaLightManager::isDark(size_t index) const {
+    if (index >= lights.size()) {
+        return true;
+    }
+    const AreaLight& light = *lights[index];
+    const glm::vec3 radiance = light.color * light.intensity;
+    if (radiance.r <= 0.0f && radiance.g <= 0.0f && radiance.b <= 0.0f) {
+        return true;
+    }
+    const std::array<glm::vec3, 4> corners = worldCorners(light);
+    return corners[1] == corners[0] && corners[2] == corners[0] && corners[3] == corners[0];
+}
+
 void AreaLightManager::uploadLights(const std::shared_ptr<ShaderProgram>& program) const {
     program->use();
     const GLuint id = program->getId();
     for (size_t i = 0; i < lights.size(); ++i) {
         const AreaLight& light = *lights[i];
-        const glm::mat4 model = light.transform->getModelMatrix();
+        const std::array<glm::vec3, 4> corners = worldCorners(light);
         LightUniformName name(i);
-        for (size_t k = 0; k < kCorners.size(); ++k) {
-            const glm::vec3 corner(model * glm::vec4(kCorners[k], 1.0f));
-            glUniform3fv(glGetUniformLocation(id, name.with(kPointNames[k])), 1, glm::value_ptr(corner));
+        for (size_t k = 0; k < corners.size(); ++k) {
+            glUniform3fv(glGetUniformLocation(id, name.with(kPointNames[k])), 1, glm::value_ptr(corners[k]));
         }
         glUniform3fv(glGetUniformLocation(id, name.with("].color")), 1, glm::value_ptr(light.color));
         glUniform1f(glGetUniformLocation(id, name.with("].intensity")), light.intensity);

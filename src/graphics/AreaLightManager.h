@@ -41,6 +41,11 @@ public:
     // culling is off while drawing and on afterwards.
     void drawLights(const std::shared_ptr<PerspectiveCamera>& camera) const;
 
+    // True when light `index` adds exactly nothing to any pixel this frame: its corners meet
+    // in one point (every light starts so) or it emits no colour. Out-of-range lights are
+    // dark. A lighting program may leave such a light out and shade the same image.
+    bool isDark(size_t index) const;
+
     const std::vector<std::shared_ptr<AreaLight>>& getLights() const { return lights; }
     GLuint getLtc1Texture() const { return ltc1Texture; }
     GLuint getLtc2Texture() const { return ltc2Texture; }
@@ -50,6 +55,8 @@ public:
     static const std::array<glm::vec3, 4> kCorners;
 
 private:
+    // The light's polygon in world space, as the lighting program receives it.
+    static std::array<glm::vec3, 4> worldCorners(const AreaLight& light);
     static GLuint uploadTable(const float* table);
     void createShape();
     void buildProgram(const app::AssetRoot& assets);

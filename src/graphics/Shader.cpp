@@ -6,6 +6,10 @@
 #include "graphics/InfoLog.h"
 #include "graphics/TextFile.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
 namespace ev::graphics {
 
 const char* stageName(GLenum type) {
@@ -23,7 +27,10 @@ const char* stageName(GLenum type) {
     }
 }
 
-Shader::Shader(GLenum type, const char* path) : type(type), id(glCreateShader(type)) {
+Shader::Shader(GLenum type, const char* path) : Shader(type, path, std::string()) {}
+
+Shader::Shader(GLenum type, const char* path, std::string defines)
+    : type(type), id(glCreateShader(type)), defines(std::move(defines)) {
     if (path == nullptr) {
         log::error("Error: Given Filepath is null!");
         return;
@@ -43,8 +50,32 @@ void Shader::deleteObject() {
     }
 }
 
+namespace {
+
+// GLSL wants #version before anything else, so the defines go after its line, followed by
+// a #line that numbers the rest as in the file. Without a #version they go first.
+std::string withDefines(const std::string& source, const std::string& defines) {
+    if (defines.empty()) {
+        return source;
+    }
+    const size_t version = source.find("#version");
+    if (version == std::string::npos) {
+        return defines + "#line 1\n" + source;
+    }
+    const size_t versionEnd = source.find('\n', version);
+    const size_t splitAt = versionEnd == std::string::npos ? source.size() : versionEnd + 1;
+    const long nextLine = 2 + std::count(source.begin(), source.begin() + static_cast<long>(version), '\n');
+    std::string text = source.substr(0, splitAt);
+    if (versionEnd == std::string::npos) {
+        text += '\n';
+    }
+    return text + defines + "#line " + std::to_string(nextLine) + "\n" + source.substr(splitAt);
+}
+
+} // namespace
+
 void Shader::compile() {
-    const std::string source = readTextFile(path.c_str());
+    const std::string source = withDefines(readTextFile(path.c_str()), defines);
     const char* text = source.c_str();
     glShaderSource(id, 1, &text, nullptr);
     glCompileShader(id);

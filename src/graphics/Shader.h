@@ -14,6 +14,9 @@ public:
     // until it is destroyed, so that its name is never deleted twice and a program
     // it is attached to fails to link instead of linking without it.
     Shader(GLenum type, const char* path);
+    // The same with `defines` (whole lines, such as "#define NAME 3\n") placed after the
+    // file's #version line; line numbers in the driver's log still match the file's.
+    Shader(GLenum type, const char* path, std::string defines);
     ~Shader();
 
     Shader(const Shader&) = delete;
@@ -39,6 +42,7 @@ private:
     GLenum type;
     GLuint id;
     std::string path;
+    std::string defines;
     bool alive = true;
     bool compiled = false;
 };

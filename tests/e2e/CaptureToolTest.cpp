@@ -275,6 +275,36 @@ TEST_F(CaptureTool, AnotherAssetFolderGivesTheSameFrame) {
 }
 
 // On a terminal the bar is redrawn in place (carriage returns) with the rate and the time left.
+// The lighting pass leaves the lights that are dark in a frame out of its program. With a
+// copy of the lighting shader that shades all five whatever it is built with, the frames
+// of every set of lit lights (none, one, two, three, the four tubes, all five) are the same
+// to the byte.
+TEST_F(CaptureTool, LeavingOutTheDarkLightsChangesNoFrame) {
+    const std::string assets = ev::test::copyAssets(dir.path());
+    const std::string shader = assets + "/shader/area_light_ggx.frag";
+    std::stringstream text;
+    text << std::ifstream(shader).rdbuf();
+    std::string source = text.str();
+    const std::string choice = "#ifndef LIT_LIGHTS\n#define LIT_LIGHTS 31\n#endif\n";
+    const size_t at = source.find(choice);
+    ASSERT_NE(at, std::string::npos) << "the lighting shader no longer chooses its lights this way";
+    source.replace(at, choice.size(), "#undef LIT_LIGHTS\n#define LIT_LIGHTS 31\n");
+    ev::test::writeTextFile(shader, source);
+
+    const std::string moments = "0.2,2,6,10,40,75";
+    const ToolRun everyLight =
+        capture({"--size", "320x180", "--at", moments, "--assets", assets, "--out", dir.file("all")});
+    ASSERT_EQ(everyLight.status, 0) << everyLight.err;
+    const ToolRun litOnly = capture({"--size", "320x180", "--at", moments, "--out", dir.file("lit")});
+    ASSERT_EQ(litOnly.status, 0) << litOnly.err;
+    for (const char* still : {"0.200", "2.000", "6.000", "10.000", "40.000", "75.000"}) {
+        const auto all = ev::tools::png::read(dir.file("all") + "/" + still + ".png");
+        const auto lit = ev::tools::png::read(dir.file("lit") + "/" + still + ".png");
+        ASSERT_TRUE(all && lit) << still;
+        EXPECT_TRUE(all->pixels == lit->pixels) << "the frame at " << still << " s changed";
+    }
+}
+
 TEST_F(CaptureTool, ProgressIsRedrawnInPlaceOnATerminal) {
     std::string command = kCaptureTool + " --size 160x90 --to 1 --out " + dir.file("frames") + " >/dev/null";
     const auto [status, out] = runCommand({"script", "-qfec", command, "/dev/null"}, 300, env);

@@ -230,6 +230,52 @@ TEST_F(AreaLightManagerTest, AddLightMovesANewTransformAndMakesATwoSidedLight) {
     EXPECT_EQ(manager->getLights().size(), 2u);
 }
 
+// A light is dark only when it cannot add anything anywhere: its corners in one point (as
+// the lighting program receives them), or no positive channel in colour times intensity.
+// A line, a dim light or a value that is not a number: shaded.
+struct DarkCase {
+    const char* name;
+    float turn; // degrees about z, before the scale (the tubes are turned so)
+    glm::vec3 scale;
+    glm::vec3 color;
+    float intensity;
+    bool dark;
+};
+const DarkCase kDarkCases[] = {
+    {"FullSize", 0.0f, glm::vec3(25.0f, 546.73f, 70.043f), {100, 255, 255}, 0.002f, false},
+    {"NoSize", 0.0f, glm::vec3(0.0f), {100, 255, 255}, 0.002f, true},
+    {"NoSizeAfterARotation", -90.0f, glm::vec3(0.0f), {255, 100, 255}, 0.003f, true},
+    {"OnlyAcrossItsPlane", 0.0f, glm::vec3(5.0f, 0.0f, 0.0f), {255, 255, 255}, 1.0f, true},
+    {"FlatInItsPlaneStillHasArea", 0.0f, glm::vec3(0.0f, 1054.0f, 1426.0f), {255, 100, 255}, 0.001f, false},
+    {"ALineIsShaded", 0.0f, glm::vec3(1.0f, 0.0f, 3.0f), {255, 255, 255}, 1.0f, false},
+    {"TooSmallToMoveACorner", 0.0f, glm::vec3(1e-30f), {255, 255, 255}, 1.0f, true},
+    {"SmallButNotNothing", 0.0f, glm::vec3(1e-3f), {255, 255, 255}, 1.0f, false},
+    {"Black", 0.0f, glm::vec3(1.0f), {0, 0, 0}, 1.0f, true},
+    {"NoIntensity", 0.0f, glm::vec3(1.0f), {255, 255, 255}, 0.0f, true},
+    {"NegativeIntensity", 0.0f, glm::vec3(1.0f), {255, 255, 255}, -1.0f, true},
+    {"OneChannelLit", 0.0f, glm::vec3(1.0f), {0, 0, 1e-6f}, 1.0f, false},
+    {"DimButLit", 0.0f, glm::vec3(1.0f), {1, 1, 1}, 1e-20f, false},
+    {"IntensityNotANumber", 0.0f, glm::vec3(1.0f), {255, 255, 255}, std::nanf(""), false},
+    {"SizeNotANumber", 0.0f, glm::vec3(std::nanf("")), {255, 255, 255}, 1.0f, false},
+};
+
+class IsDarkTest : public AreaLightManagerTest, public testing::WithParamInterface<DarkCase> {};
+
+TEST_P(IsDarkTest, DarkExactlyWhenTheLightCanAddNothing) {
+    const DarkCase& c = GetParam();
+    manager->addLight({1.0f, 2.0f, 3.0f}, {255, 255, 255}, 1.0f); // a lit neighbour at index 0
+    const std::shared_ptr<AreaLight> light =
+        manager->addLight({-444.621f, 1151.0f, -796.9925f}, c.color, c.intensity);
+    light->transform->rotateZ(c.turn);
+    light->transform->setScale(c.scale);
+    EXPECT_EQ(manager->isDark(1), c.dark);
+    EXPECT_FALSE(manager->isDark(0));
+    EXPECT_TRUE(manager->isDark(2)) << "no such light";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lights, IsDarkTest, testing::ValuesIn(kDarkCases),
+                         [](const testing::TestParamInfo<DarkCase>& info) { return info.param.name; });
+
 // drawLights, seen through a 64 × 64 colour target by a camera on the x axis.
 class DrawLightsTest : public AreaLightManagerTest {
 protected:

@@ -4,7 +4,9 @@
 #include "app/SceneHost.h"
 #include "demo/CameraPath.h"
 #include "demo/EmberValeScene.h"
+#include "demo/LightingVariants.h"
 #include "demo/SsaoKernel.h"
+#include "graphics/Shader.h"
 #include "support/GlReadback.h"
 #include "support/GlTestContext.h"
 
@@ -358,6 +360,47 @@ TEST_F(SceneTest, SetChangeAtSeventySecondsSwitchesModelShadowMatrixAndSign) {
         EXPECT_EQ(geometryLightMatrix(), scene->getAreaLights()->getLight(c.matrixLight)->lightSpaceMatrix())
             << c.time;
     }
+}
+
+// The lights dark in a frame are left out of the program that shades it: one program per
+// set of lit lights, kept while the set lasts; the lighting program itself once all five
+// are on. A lighting program rebuilt from its files (the studio's reload) gets new ones.
+TEST_F(SceneTest, TheShadingProgramLeavesOutTheLightsThatAreDark) {
+    const std::shared_ptr<ev::graphics::ShaderProgram> full = scene->getProgram("lighting");
+    struct Moment {
+        double time;
+        unsigned lit; // bit i: light i
+    };
+    std::map<unsigned, std::shared_ptr<ev::graphics::ShaderProgram>> bySet;
+    for (const Moment m : {Moment{0.1, 0b00000}, Moment{2.0, 0b01000}, Moment{3.0, 0b01000},
+                           Moment{6.0, 0b01100}, Moment{10.0, 0b01110}, Moment{40.0, 0b01111},
+                           Moment{45.0, 0b01111}, Moment{75.0, 0b11111}, Moment{99.0, 0b11111}}) {
+        frame(m.time);
+        EXPECT_EQ(LightingVariants::litLights(*scene->getAreaLights()), m.lit) << m.time;
+        const std::shared_ptr<ev::graphics::ShaderProgram> shading = scene->getShadingProgram();
+        ASSERT_TRUE(shading);
+        EXPECT_EQ(shading == full, m.lit == LightingVariants::kAllLit) << m.time;
+        const auto [known, added] = bySet.emplace(m.lit, shading);
+        EXPECT_EQ(known->second, shading) << m.time << ": the set's program was built again";
+        EXPECT_EQ(ev::test::getInteger(GL_CURRENT_PROGRAM), 0);
+    }
+    EXPECT_EQ(bySet.size(), 6u);
+
+    scene->rewind(); // back to the four tubes, the sky panel dark again
+    frame(40.0);
+    const std::shared_ptr<ev::graphics::ShaderProgram> before = scene->getShadingProgram();
+    ASSERT_EQ(before, bySet.at(0b01111));
+    ev::graphics::Shader vertex(GL_VERTEX_SHADER, full->getVertexPath().c_str());
+    ev::graphics::Shader fragment(GL_FRAGMENT_SHADER, full->getFragmentPath().c_str());
+    ev::graphics::ShaderProgram rebuilt;
+    rebuilt.attachShader(&vertex);
+    rebuilt.attachShader(&fragment);
+    ASSERT_TRUE(rebuilt.link());
+    full->swapProgram(rebuilt);
+    frame(40.0);
+    const std::shared_ptr<ev::graphics::ShaderProgram> after = scene->getShadingProgram();
+    EXPECT_NE(after, before) << "the old lighting program's variant outlived it";
+    EXPECT_NE(after, full);
 }
 
 TEST_F(SceneTest, UpdateDrivesTheLightsWithTheWindowClock) {

@@ -219,4 +219,72 @@ TEST_F(ShaderProgramTest, SettersWriteTheNamedUniformsOfTheBoundProgram) {
     EXPECT_EQ(program.getUniformLocation("notDeclared"), -1);
 }
 
+// Defines go after the #version line wherever that is, and the driver's log still points at
+// the file's own line numbers.
+struct DefinesCase {
+    const char* name;
+    const char* source; // compiles only with WANTED defined, and then fails on the line of "error"
+    int errorLine;
+};
+const DefinesCase kDefinesCases[] = {
+    {"VersionFirst",
+     "#version 450 core\n#ifndef WANTED\n#error WANTED is missing\n#endif\nout vec4 c;\n"
+     "void main() { c = vec4(WANTED); error; }\n",
+     6},
+    {"CommentBeforeVersion",
+     "// a banner\n// of two lines\n#version 450 core\n#ifndef WANTED\n#error WANTED is missing\n#endif\n"
+     "out vec4 c;\nvoid main() { c = vec4(WANTED); error; }\n",
+     8},
+    {"NoNewlineAfterTheLastLine", "#version 450 core\nout vec4 c;\nvoid main() { c = vec4(WANTED); error; }",
+     3},
+};
+
+class ShaderDefinesTest : public ShaderProgramTest, public testing::WithParamInterface<DefinesCase> {};
+
+TEST_P(ShaderDefinesTest, DefinesFollowTheVersionLineAndLogLinesStayTheFilesLines) {
+    const DefinesCase& c = GetParam();
+    const std::string path = write("defines.frag", c.source);
+    testing::internal::CaptureStdout();
+    Shader stage(GL_FRAGMENT_SHADER, path.c_str(), "#define WANTED 0.5\n#define UNUSED 1\n");
+    testing::internal::GetCapturedStdout();
+    expectGlErrors();
+    const std::string log = shaderLog(stage.getId());
+    EXPECT_FALSE(stage.isCompiled());
+    EXPECT_EQ(log.find("WANTED"), std::string::npos) << "the define did not arrive:\n" << log;
+    EXPECT_NE(log.find("0:" + std::to_string(c.errorLine) + "("), std::string::npos)
+        << "expected the error on line " << c.errorLine << ":\n"
+        << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ShaderDefinesTest, testing::ValuesIn(kDefinesCases),
+                         [](const testing::TestParamInfo<DefinesCase>& info) { return info.param.name; });
+
+// The defined value shows as the length of a uniform array.
+TEST_F(ShaderProgramTest, ADefinedValueReachesTheProgramAndNoDefinesCompileTheFileAsItIs) {
+    const char* source =
+        "#version 450 core\n#ifndef COUNT\n#define COUNT 2\n#endif\n"
+        "uniform float weights[COUNT];\nout vec4 c;\nvoid main() { c = vec4(weights[COUNT - 1]); }\n";
+    const std::string fragmentPath = write("count.frag", source);
+    const std::string vertexPath = write("count.vert", kVertex);
+    for (const auto& [defines, expected] : {std::pair{"", 2}, {"#define COUNT 5\n", 5}}) {
+        Shader vertex(GL_VERTEX_SHADER, vertexPath.c_str());
+        Shader fragment(GL_FRAGMENT_SHADER, fragmentPath.c_str(), defines);
+        ASSERT_TRUE(fragment.isCompiled()) << defines;
+        ShaderProgram program;
+        program.attachShader(&vertex);
+        program.attachShader(&fragment);
+        ASSERT_TRUE(program.link());
+        const GLuint index = [&] {
+            const char* name = "weights[0]";
+            GLuint found = GL_INVALID_INDEX;
+            glGetUniformIndices(program.getId(), 1, &name, &found);
+            return found;
+        }();
+        ASSERT_NE(index, GL_INVALID_INDEX);
+        GLint size = 0;
+        glGetActiveUniformsiv(program.getId(), 1, &index, GL_UNIFORM_SIZE, &size);
+        EXPECT_EQ(size, expected) << "defines: " << defines;
+    }
+}
+
 } // namespace

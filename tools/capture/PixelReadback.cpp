@@ -7,14 +7,30 @@
 namespace ev::capture {
 
 namespace {
+// The window's pixels are read in their own layout (blue, green, red, alpha in memory on
+// the X servers and drivers here): a read into RGB makes the driver convert every pixel
+// on the rendering thread, where this one is a plain copy and the reordering is a cheap
+// loop of ours.
+constexpr GLenum kReadFormat = GL_BGRA;
+constexpr int kReadDepth = 4;
+
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
+// One row of blue-green-red-alpha pixels as red-green-blue.
+void copyRow(const std::uint8_t* bgra, std::uint8_t* rgb, int width) {
+    for (int x = 0; x < width; ++x, bgra += kReadDepth, rgb += 3) {
+        rgb[0] = bgra[2];
+        rgb[1] = bgra[1];
+        rgb[2] = bgra[0];
+    }
+}
+
 } // namespace
 
 PixelReadback::PixelReadback(int width, int height, int depth) : width(width), height(height) {
     slots.resize(static_cast<size_t>(depth < 1 ? 1 : depth));
-    const GLsizeiptr bytes = static_cast<GLsizeiptr>(width) * height * 3;
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(width) * height * kReadDepth;
     for (Slot& slot : slots) {
         glGenBuffers(1, &slot.buffer);
         glBindBuffer(GL_PIXEL_PACK_BUFFER, slot.buffer);
@@ -43,15 +59,12 @@ std::optional<Frame> PixelReadback::capture(long step, long ordinal) {
     slot.ordinal = ordinal;
 
     const auto start = std::chrono::steady_clock::now();
-    GLint alignment = 4;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1); // RGB rows of any width, tightly packed
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, slot.buffer);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    // Rows of four-byte pixels are tightly packed under any pack alignment.
+    glReadPixels(0, 0, width, height, kReadFormat, GL_UNSIGNED_BYTE, nullptr);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
     slot.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush(); // the fence must reach the GL before anyone waits on it
     inFlight.push_back(&slot - slots.data());
@@ -79,14 +92,14 @@ std::optional<Frame> PixelReadback::finishOldest() {
     frame.step = slot.step;
     frame.ordinal = slot.ordinal;
     frame.image = tools::RgbImage(width, height);
-    const size_t row = static_cast<size_t>(width) * 3;
+    const size_t row = static_cast<size_t>(width) * kReadDepth;
     glBindBuffer(GL_PIXEL_PACK_BUFFER, slot.buffer);
     const auto* pixels = static_cast<const std::uint8_t*>(
         glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(row * height), GL_MAP_READ_BIT));
     if (pixels) {
         // GL rows run bottom-up; images are stored top-down.
         for (int y = 0; y < height; ++y) {
-            std::memcpy(frame.image.at(0, height - 1 - y), pixels + row * y, row);
+            copyRow(pixels + row * y, frame.image.at(0, height - 1 - y), width);
         }
         glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
     } else {
