@@ -83,6 +83,7 @@ void EmberValeScene::loadTexturesAndModels() {
 
 void EmberValeScene::loadModels() {
     const std::string textureDir = assets.path("textures");
+    shadowInputs.forget();
     for (auto [model, file] :
          {std::pair{&test2Model, "models/test2.fbx"}, std::pair{&test3Model, "models/test3.fbx"},
           std::pair{&neonSignModel, "models/neonsign.fbx"}}) {

@@ -13,6 +13,7 @@
 #include "demo/ScenePrograms.h"
 #include "demo/SceneSettings.h"
 #include "demo/SceneTargets.h"
+#include "demo/ShadowInputs.h"
 #include "graphics/AreaLightManager.h"
 #include "graphics/BloomPostProcess.h"
 #include "graphics/Framebuffer.h"
@@ -137,6 +138,7 @@ private:
     std::shared_ptr<ev::graphics::PerspectiveCamera> camera;
     ScenePrograms programs;
     LightingVariants lightingVariants;
+    ShadowInputs shadowInputs;
     SceneTargets targets;
     std::shared_ptr<ev::app::Window> window;
     std::shared_ptr<PostProcessor> postProcessor;

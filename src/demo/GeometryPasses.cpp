@@ -19,17 +19,25 @@ Model& EmberValeScene::modelAt(double time) const {
     return time < ev::sync::kSetChange.seconds ? *test2Model : *test3Model;
 }
 
+// The depth is drawn again only when what it is drawn from has changed (ShadowInputs): in
+// the hall and in the vale that is once, at the first frame of the set.
 void EmberValeScene::renderShadowPass(Model& model) {
     programs.depth->use();
-    setMatrix(programs.depth, "lightSpaceMatrix", areaLights->getLight(kShadowLight)->lightSpaceMatrix());
+    const glm::mat4 lightSpace = areaLights->getLight(kShadowLight)->lightSpaceMatrix();
+    setMatrix(programs.depth, "lightSpaceMatrix", lightSpace);
     const ev::graphics::ShadowMap& shadowMap = *targets.shadowMap;
     shadowMap.bind();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const bool redraw =
+        shadowInputs.changeTo(model, lightSpace, programs.depth->getId(), shadowMap.depthTexture());
+    if (redraw) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     glViewport(0, 0, shadowMap.size(), shadowMap.size());
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
-    model.draw(programs.depth, GL_TRIANGLES);
+    if (redraw) {
+        model.draw(programs.depth, GL_TRIANGLES);
+    }
     ShaderProgram::unuse();
     ev::graphics::ShadowMap::unbind();
 }

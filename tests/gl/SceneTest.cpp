@@ -347,13 +347,14 @@ TEST_F(SceneTest, SetChangeAtSeventySecondsSwitchesModelShadowMatrixAndSign) {
     struct Case {
         double time;
         GLuint model;
+        GLuint shadow; // the shadow map is drawn again only for another model
         int matrixLight;
         GLuint shapes;
     };
-    for (const Case& c : {Case{69.999, hall, 3, lightShapes}, Case{70.0, vale, 1, lightShapes},
-                          Case{70.001, vale, 1, lightShapes + sign}}) {
+    for (const Case& c : {Case{69.999, hall, hall, 3, lightShapes}, Case{70.0, vale, vale, 1, lightShapes},
+                          Case{70.001, vale, 0, 1, lightShapes + sign}}) {
         const auto counts = counter.render(c.time);
-        EXPECT_EQ(counts.at("shadow"), c.model) << c.time;
+        EXPECT_EQ(counts.at("shadow"), c.shadow) << c.time;
         // Twice: the depth-only draw, then the shaded one.
         EXPECT_EQ(counts.at("gbuffer"), 2 * c.model) << c.time;
         EXPECT_EQ(counts.at("shapes"), c.shapes) << c.time;
@@ -401,6 +402,55 @@ TEST_F(SceneTest, TheShadingProgramLeavesOutTheLightsThatAreDark) {
     const std::shared_ptr<ev::graphics::ShaderProgram> after = scene->getShadingProgram();
     EXPECT_NE(after, before) << "the old lighting program's variant outlived it";
     EXPECT_NE(after, full);
+}
+
+// The shadow map keeps its depth while nothing it is drawn from changes, and that depth is
+// the one a new draw gives: after the light has moved away and back, after the depth
+// program was rebuilt, after the models were loaded again.
+TEST_F(SceneTest, TheShadowMapIsDrawnAgainOnlyWhenWhatItShowsChanges) {
+    const GLuint hall = triangles("assets/models/test2.fbx");
+    const GLuint shadowTexture = scene->getShadowMap().depthTexture();
+    const int size = scene->getShadowMap().size();
+    auto depth = [&] {
+        std::vector<float> texels(static_cast<size_t>(size) * size);
+        glGetTextureImage(shadowTexture, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                          static_cast<GLsizei>(texels.size() * sizeof(float)), texels.data());
+        return texels;
+    };
+    const std::shared_ptr<ev::graphics::AreaLight> light = scene->getAreaLights()->getLight(3);
+    const std::shared_ptr<ev::graphics::ShaderProgram> depthProgram = scene->getProgram("depth");
+    auto rebuildDepthProgram = [&] {
+        ev::graphics::Shader vertex(GL_VERTEX_SHADER, depthProgram->getVertexPath().c_str());
+        ev::graphics::Shader fragment(GL_FRAGMENT_SHADER, depthProgram->getFragmentPath().c_str());
+        ev::graphics::ShaderProgram rebuilt;
+        rebuilt.attachShader(&vertex);
+        rebuilt.attachShader(&fragment);
+        ASSERT_TRUE(rebuilt.link());
+        depthProgram->swapProgram(rebuilt);
+    };
+
+    PrimitiveCounter counter(*scene, *host);
+    ASSERT_EQ(counter.render(40.0).at("shadow"), hall);
+    const std::vector<float> drawn = depth();
+    EXPECT_EQ(counter.render(41.0).at("shadow"), 0u);
+    EXPECT_EQ(counter.render(50.0).at("shadow"), 0u);
+    EXPECT_TRUE(depth() == drawn);
+
+    light->transform->translate({300.0f, 0.0f, 0.0f});
+    EXPECT_EQ(counter.render(50.0).at("shadow"), hall) << "the light moved";
+    EXPECT_FALSE(depth() == drawn);
+    light->transform->translate({-300.0f, 0.0f, 0.0f});
+    EXPECT_EQ(counter.render(50.0).at("shadow"), hall) << "the light moved back";
+    EXPECT_TRUE(depth() == drawn);
+
+    rebuildDepthProgram();
+    EXPECT_EQ(counter.render(50.0).at("shadow"), hall) << "the depth program was rebuilt";
+    testing::internal::CaptureStdout();
+    scene->reloadModelsAndTextures();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(counter.render(50.0).at("shadow"), hall) << "the models were loaded again";
+    EXPECT_EQ(counter.render(50.0).at("shadow"), 0u);
+    EXPECT_TRUE(depth() == drawn);
 }
 
 TEST_F(SceneTest, UpdateDrivesTheLightsWithTheWindowClock) {
