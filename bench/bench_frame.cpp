@@ -34,6 +34,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -174,6 +175,12 @@ double timeCopy(const EmberValeScene& scene) {
     return clock.total();
 }
 
+long minorPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 long residentKiB() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
@@ -274,13 +281,17 @@ int runSize(int width, int height, int frames) {
         std::fprintf(stderr, "floor assets: %s\n", floorAssets.error().c_str());
         return 1;
     }
+    const long faultsBefore = minorPageFaults();
     const auto attachStart = std::chrono::steady_clock::now();
     std::shared_ptr<EmberValeScene> real = rig.attach();
     glFinish();
     const double attachSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - attachStart).count();
-    std::printf("attach (settings, targets, programs, textures, models, lights) at %dx%d: %.2f s\n", width,
-                height, attachSeconds);
+    // Most of the attach is first touches of fresh memory; the count tells whether huge
+    // pages backed it (see GLIBC_TUNABLES in the Makefile).
+    std::printf("attach (settings, targets, programs, textures, models, lights) at %dx%d: %.2f s, %ld page "
+                "faults\n",
+                width, height, attachSeconds, minorPageFaults() - faultsBefore);
     std::printf("@attach %.4f\n", attachSeconds);
     std::shared_ptr<EmberValeScene> floor = rig.attach(floorAssets.assets());
     ev::app::SceneHost realHost = rig.host(real), floorHost = rig.host(floor);
