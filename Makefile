@@ -13,7 +13,7 @@ WINE = $(shell dpkg -L wine64 2>/dev/null | grep -m 1 '/wine64$$')
 WINE_PREFIX ?= $(abspath $(WIN_BUILD_DIR))/wineprefix
 # Everything run from here gets glibc's malloc backing its large blocks with transparent
 # huge pages. llvmpipe keeps every render target and texture in such blocks and touches
-# them all at creation: on 4 KiB pages that is ~100 000 page faults, a third of the
+# them all at creation: on 4 KiB pages that is ~100 000 page faults, a third to a half of the
 # start-up at 1280x720 and more at full screen; frames are as fast either way. A value
 # already in the environment wins (GLIBC_TUNABLES= turns it off).
 export GLIBC_TUNABLES ?= glibc.malloc.hugetlb=1

@@ -287,7 +287,7 @@ int runSize(int width, int height, int frames) {
     glFinish();
     const double attachSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - attachStart).count();
-    // Most of the attach is first touches of fresh memory; the count tells whether huge
+    // Much of the attach is first touches of fresh memory; the count tells whether huge
     // pages backed it (see GLIBC_TUNABLES in the Makefile).
     std::printf("attach (settings, targets, programs, textures, models, lights) at %dx%d: %.2f s, %ld page "
                 "faults\n",
