@@ -62,6 +62,7 @@ void timeFrame(Subject& subject, double time) {
     PassClock clock;
     subject.scene->setPassObserver([&clock](const char* pass) { clock.lap(pass); });
     subject.host.step(time, ev::app::SceneHost::Calls::UpdateOnly);
+    subject.scene->drawGeometryAgain(); // as in the moving shots the scene times lie in
     clock.start();
     subject.host.step(time, ev::app::SceneHost::Calls::RenderOnly);
     subject.scene->setPassObserver(nullptr);

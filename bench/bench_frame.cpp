@@ -136,6 +136,8 @@ public:
         host.step(time, ev::app::SceneHost::Calls::UpdateOnly);
         heap.counting = false;
         record.updateHeap = takeHeap();
+        // Every scene time timed here lies in a moving shot, where each frame draws the G-buffer.
+        scene.drawGeometryAgain();
         record.clock.start();
         heap.counting = true;
         host.step(time, ev::app::SceneHost::Calls::RenderOnly);

@@ -84,6 +84,7 @@ void EmberValeScene::loadTexturesAndModels() {
 void EmberValeScene::loadModels() {
     const std::string textureDir = assets.path("textures");
     shadowInputs.forget();
+    geometryInputs.forget();
     for (auto [model, file] :
          {std::pair{&test2Model, "models/test2.fbx"}, std::pair{&test3Model, "models/test3.fbx"},
           std::pair{&neonSignModel, "models/neonsign.fbx"}}) {
@@ -163,11 +164,11 @@ void EmberValeScene::onRender(double time) {
     ev::graphics::Model& model = modelAt(time);
     renderShadowPass(model);
     passDone("shadow");
-    renderGeometryPass(time, model);
+    const bool geometryDrawn = renderGeometryPass(time, model);
     passDone("gbuffer");
-    renderSsaoPass();
+    const bool occlusionDrawn = renderSsaoPass(geometryDrawn);
     passDone("ssao");
-    renderSsaoBlurPass();
+    renderSsaoBlurPass(occlusionDrawn);
     passDone("ssaoBlur");
     renderLightingPass();
     passDone("lighting");
@@ -239,6 +240,7 @@ void EmberValeScene::onResize(int width, int height) {
     if (width <= 0 || height <= 0) {
         return; // iconified: keep the targets and the projection for when the window comes back
     }
+    drawGeometryAgain(); // the targets may come back under their old names
     targets.resize(SceneTargets::ResizeStep::BeforeBloom, width, height);
     bloom->resize(width, height);
     for (const std::shared_ptr<PostProcessPass>& pass : postProcessor->passes) {

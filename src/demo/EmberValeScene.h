@@ -9,11 +9,11 @@
 #include "app/AssetRoot.h"
 #include "app/LayerBase.h"
 #include "app/Window.h"
+#include "demo/DrawInputs.h"
 #include "demo/LightingVariants.h"
 #include "demo/ScenePrograms.h"
 #include "demo/SceneSettings.h"
 #include "demo/SceneTargets.h"
-#include "demo/ShadowInputs.h"
 #include "graphics/AreaLightManager.h"
 #include "graphics/BloomPostProcess.h"
 #include "graphics/Framebuffer.h"
@@ -22,6 +22,7 @@
 #include "graphics/Model.h"
 #include "graphics/PerspectiveCamera.h"
 #include "graphics/PostProcessor.h"
+#include "graphics/RenderTarget.h"
 #include "graphics/ShaderProgram.h"
 #include "graphics/ShadowMap.h"
 #include "graphics/Texture.h"
@@ -59,6 +60,13 @@ public:
     // Called with the pass's name after each pass of a frame (benchmarks time the passes with it).
     void setPassObserver(std::function<void(const char* pass)> observer) {
         passObserver = std::move(observer);
+    }
+
+    // The next frame draws the G-buffer and the occlusion again even if nothing they are drawn
+    // from has changed (a benchmark that repeats one moment times the work of a moving camera).
+    void drawGeometryAgain() {
+        geometryInputs.forget();
+        occlusionInputs.forget();
     }
 
     // What failed to load during attach (shaders, textures, models), one line each, as
@@ -106,11 +114,11 @@ private:
     // Shadow and geometry passes (GeometryPasses.cpp)
     ev::graphics::Model& modelAt(double time) const;
     void renderShadowPass(ev::graphics::Model& model);
-    void renderGeometryPass(double time, ev::graphics::Model& model);
+    bool renderGeometryPass(double time, ev::graphics::Model& model);
     void drawDepthFirst(ev::graphics::Model& model);
     // Ambient occlusion (SsaoPasses.cpp)
-    void renderSsaoPass();
-    void renderSsaoBlurPass();
+    bool renderSsaoPass(bool geometryDrawn);
+    void renderSsaoBlurPass(bool occlusionDrawn);
     // Lighting, light shapes and the sign (LightingPasses.cpp)
     void renderLightingPass();
     void setLightingUniforms(const ScenePrograms::Program& program);
@@ -124,6 +132,14 @@ private:
     void renderOutput();
 
     // Shared by the passes
+    // Binds `target` as its bind does; without bind's clear when the pass keeps its image.
+    template <typename Target> static void bindTarget(const Target& target, bool keepImage) {
+        if (keepImage) {
+            ev::graphics::rendertarget::bindWithoutClear(target.id(), target.width(), target.height());
+        } else {
+            target.bind();
+        }
+    }
     void drawQuad(bool useOwnProgram);
     static void bindTexture(GLenum unit, GLuint texture);
     void setMatrix(const ProgramPtr& program, const char* name, const glm::mat4& value) const;
@@ -138,7 +154,10 @@ private:
     std::shared_ptr<ev::graphics::PerspectiveCamera> camera;
     ScenePrograms programs;
     LightingVariants lightingVariants;
-    ShadowInputs shadowInputs;
+    // What the shadow map, the G-buffer and the occlusion were last drawn from.
+    DrawInputs shadowInputs;
+    DrawInputs geometryInputs;
+    DrawInputs occlusionInputs;
     SceneTargets targets;
     std::shared_ptr<ev::app::Window> window;
     std::shared_ptr<PostProcessor> postProcessor;

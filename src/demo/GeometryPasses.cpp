@@ -19,7 +19,7 @@ Model& EmberValeScene::modelAt(double time) const {
     return time < ev::sync::kSetChange.seconds ? *test2Model : *test3Model;
 }
 
-// The depth is drawn again only when what it is drawn from has changed (ShadowInputs): in
+// The depth is drawn again only when what it is drawn from has changed (DrawInputs): in
 // the hall and in the vale that is once, at the first frame of the set.
 void EmberValeScene::renderShadowPass(Model& model) {
     programs.depth->use();
@@ -28,7 +28,7 @@ void EmberValeScene::renderShadowPass(Model& model) {
     const ev::graphics::ShadowMap& shadowMap = *targets.shadowMap;
     shadowMap.bind();
     const bool redraw =
-        shadowInputs.changeTo(model, lightSpace, programs.depth->getId(), shadowMap.depthTexture());
+        shadowInputs.changeTo(&model, {lightSpace}, {programs.depth->getId(), shadowMap.depthTexture()});
     if (redraw) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
@@ -42,22 +42,38 @@ void EmberValeScene::renderShadowPass(Model& model) {
     ev::graphics::ShadowMap::unbind();
 }
 
-void EmberValeScene::renderGeometryPass(double time, Model& model) {
-    targets.gBuffer->bind();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+// Drawn again only when the set, the camera, the light-space matrix, the programs or the
+// target have changed: the camera holds still for whole shots (60 to 70 s, from 100 s on),
+// where the lights change and the G-buffer does not. Returns whether it was drawn.
+bool EmberValeScene::renderGeometryPass(double time, Model& model) {
+    const ev::graphics::GBuffer& gBuffer = *targets.gBuffer;
+    const int matrixLight = time < ev::sync::kSetChange.seconds ? kShadowLight : kValeShadowMatrixLight;
+    const glm::mat4 lightSpace = areaLights->getLight(matrixLight)->lightSpaceMatrix();
+    const bool redraw = geometryInputs.changeTo(
+        &model, {camera->getView(), camera->getProjection(), lightSpace},
+        {programs.gBuffer->getId(), programs.gBufferDepth->getId(), gBuffer.id(),
+         static_cast<GLuint>(gBuffer.width()), static_cast<GLuint>(gBuffer.height())});
+    bindTarget(gBuffer, !redraw);
+    if (redraw) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     programs.gBuffer->use();
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (redraw) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    const int matrixLight = time < ev::sync::kSetChange.seconds ? kShadowLight : kValeShadowMatrixLight;
-    setMatrix(programs.gBuffer, "lightSpaceMatrix", areaLights->getLight(matrixLight)->lightSpaceMatrix());
+    setMatrix(programs.gBuffer, "lightSpaceMatrix", lightSpace);
     camera->setUniforms();
-    drawDepthFirst(model);
-    model.draw(programs.gBuffer, GL_TRIANGLES);
+    if (redraw) {
+        drawDepthFirst(model);
+        model.draw(programs.gBuffer, GL_TRIANGLES);
+    }
     glDepthFunc(GL_LESS);
     ShaderProgram::unuse();
     ev::graphics::GBuffer::unbind();
+    return redraw;
 }
 
 // The set's surfaces overlap on screen, and the G-buffer's shading (three texture reads,

@@ -3,13 +3,25 @@
 
 using ev::graphics::Framebuffer;
 
-void EmberValeScene::renderSsaoPass() {
-    targets.ssao->bind();
-    glClear(GL_DEPTH_BUFFER_BIT);
+// Both passes are drawn again only when the G-buffer was, or when their settings, programs
+// or targets have changed; otherwise their images are the ones they would draw.
+bool EmberValeScene::renderSsaoPass(bool geometryDrawn) {
+    const Framebuffer& target = *targets.ssao;
+    const ScenePrograms::Program& ssao = programs.ssao;
+    const bool redraw =
+        occlusionInputs.changeTo(
+            nullptr, {},
+            {ssao->getId(), programs.ssaoBlur->getId(), target.id(), targets.ssaoBlur->id(),
+             static_cast<GLuint>(target.width()), static_cast<GLuint>(target.height())},
+            {settings.ssaoRadius, settings.ssaoBias, settings.ssaoMagnitude, settings.ssaoContrast}) ||
+        geometryDrawn;
+    bindTarget(target, !redraw);
+    if (redraw) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    const ScenePrograms::Program& ssao = programs.ssao;
     ssao->use();
     ssao->setFloat("radius", settings.ssaoRadius);
     ssao->setFloat("bias", settings.ssaoBias);
@@ -17,20 +29,27 @@ void EmberValeScene::renderSsaoPass() {
     ssao->setFloat("contrast", settings.ssaoContrast);
     targets.gBuffer->bindTextures();
     camera->setUniforms();
-    drawQuad(false);
+    if (redraw) {
+        drawQuad(false);
+    }
     targets.gBuffer->unbindTextures();
     Framebuffer::unbind();
+    return redraw;
 }
 
-void EmberValeScene::renderSsaoBlurPass() {
-    targets.ssaoBlur->bind();
-    glClear(GL_DEPTH_BUFFER_BIT);
+void EmberValeScene::renderSsaoBlurPass(bool occlusionDrawn) {
+    bindTarget(*targets.ssaoBlur, !occlusionDrawn);
+    if (occlusionDrawn) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     programs.ssaoBlur->use();
     bindTexture(GL_TEXTURE0, targets.ssao->colorTexture());
-    drawQuad(false);
+    if (occlusionDrawn) {
+        drawQuad(false);
+    }
     ev::graphics::ShaderProgram::unuse();
     Framebuffer::unbind();
 }

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -346,13 +347,14 @@ TEST_F(SceneTest, SetChangeAtSeventySecondsSwitchesModelShadowMatrixAndSign) {
     PrimitiveCounter counter(*scene, *host);
     struct Case {
         double time;
-        GLuint model;
+        GLuint model;  // the G-buffer's, drawn again only when the model or the camera changes
         GLuint shadow; // the shadow map is drawn again only for another model
         int matrixLight;
         GLuint shapes;
     };
+    // The frames are only rendered, so the camera stands still.
     for (const Case& c : {Case{69.999, hall, hall, 3, lightShapes}, Case{70.0, vale, vale, 1, lightShapes},
-                          Case{70.001, vale, 0, 1, lightShapes + sign}}) {
+                          Case{70.001, 0, 0, 1, lightShapes + sign}}) {
         const auto counts = counter.render(c.time);
         EXPECT_EQ(counts.at("shadow"), c.shadow) << c.time;
         // Twice: the depth-only draw, then the shaded one.
@@ -404,6 +406,17 @@ TEST_F(SceneTest, TheShadingProgramLeavesOutTheLightsThatAreDark) {
     EXPECT_NE(after, full);
 }
 
+// The program built again from its files, under a new GL name (as the studio's reload does).
+void rebuildProgram(ev::graphics::ShaderProgram& program) {
+    ev::graphics::Shader vertex(GL_VERTEX_SHADER, program.getVertexPath().c_str());
+    ev::graphics::Shader fragment(GL_FRAGMENT_SHADER, program.getFragmentPath().c_str());
+    ev::graphics::ShaderProgram rebuilt;
+    rebuilt.attachShader(&vertex);
+    rebuilt.attachShader(&fragment);
+    ASSERT_TRUE(rebuilt.link());
+    program.swapProgram(rebuilt);
+}
+
 // The shadow map keeps its depth while nothing it is drawn from changes, and that depth is
 // the one a new draw gives: after the light has moved away and back, after the depth
 // program was rebuilt, after the models were loaded again.
@@ -418,16 +431,6 @@ TEST_F(SceneTest, TheShadowMapIsDrawnAgainOnlyWhenWhatItShowsChanges) {
         return texels;
     };
     const std::shared_ptr<ev::graphics::AreaLight> light = scene->getAreaLights()->getLight(3);
-    const std::shared_ptr<ev::graphics::ShaderProgram> depthProgram = scene->getProgram("depth");
-    auto rebuildDepthProgram = [&] {
-        ev::graphics::Shader vertex(GL_VERTEX_SHADER, depthProgram->getVertexPath().c_str());
-        ev::graphics::Shader fragment(GL_FRAGMENT_SHADER, depthProgram->getFragmentPath().c_str());
-        ev::graphics::ShaderProgram rebuilt;
-        rebuilt.attachShader(&vertex);
-        rebuilt.attachShader(&fragment);
-        ASSERT_TRUE(rebuilt.link());
-        depthProgram->swapProgram(rebuilt);
-    };
 
     PrimitiveCounter counter(*scene, *host);
     ASSERT_EQ(counter.render(40.0).at("shadow"), hall);
@@ -443,7 +446,7 @@ TEST_F(SceneTest, TheShadowMapIsDrawnAgainOnlyWhenWhatItShowsChanges) {
     EXPECT_EQ(counter.render(50.0).at("shadow"), hall) << "the light moved back";
     EXPECT_TRUE(depth() == drawn);
 
-    rebuildDepthProgram();
+    rebuildProgram(*scene->getProgram("depth"));
     EXPECT_EQ(counter.render(50.0).at("shadow"), hall) << "the depth program was rebuilt";
     testing::internal::CaptureStdout();
     scene->reloadModelsAndTextures();
@@ -451,6 +454,62 @@ TEST_F(SceneTest, TheShadowMapIsDrawnAgainOnlyWhenWhatItShowsChanges) {
     EXPECT_EQ(counter.render(50.0).at("shadow"), hall) << "the models were loaded again";
     EXPECT_EQ(counter.render(50.0).at("shadow"), 0u);
     EXPECT_TRUE(depth() == drawn);
+}
+
+// The G-buffer and the occlusion keep their images while the camera holds still and the
+// lights change (60 to 70 s), and those images are the ones a new draw gives; any change
+// of what they are drawn from draws them again.
+TEST_F(SceneTest, TheGBufferAndOcclusionAreDrawnAgainOnlyWhenWhatTheyShowChanges) {
+    PrimitiveCounter counter(*scene, *host);
+    auto drawn = [&](double time) {
+        host->seek(time, false); // every step from 0 updated, as in the film
+        const std::map<std::string, GLuint> counts = counter.render(time);
+        return std::vector<bool>{counts.at("gbuffer") > 0, counts.at("ssao") > 0, counts.at("ssaoBlur") > 0};
+    };
+    const std::vector<bool> all{true, true, true}, occlusion{false, true, true}, none{false, false, false};
+    float& radius = scene->getSettings().ssaoRadius;
+
+    EXPECT_EQ(drawn(62.0), all);
+    EXPECT_EQ(drawn(65.0), none) << "the camera holds still from 60 s";
+    const std::vector<unsigned char> kept = windowPixels();
+    const long lit = std::count_if(kept.begin(), kept.end(), [](unsigned char v) { return v > 8; });
+    EXPECT_GT(lit, kSize * kSize / 4) << "the hall is lit at 65 s";
+    scene->drawGeometryAgain();
+    EXPECT_EQ(drawn(65.0), all);
+    EXPECT_TRUE(windowPixels() == kept) << "the kept images are the drawn ones";
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<bool> drawn; // the G-buffer, the occlusion, its blur
+        double time;
+    };
+    auto nothing = [] {
+    };
+    const Case cases[] = {
+        {"the occlusion's radius", [&] { radius *= 2.0f; }, occlusion, 65.0},
+        {"the radius back", [&] { radius /= 2.0f; }, occlusion, 65.0},
+        {"nothing", nothing, none, 65.0},
+        {"a moving camera", nothing, all, 20.0},
+        {"a moving camera, a frame later", nothing, all, 20.0 + 1.0 / 30.0},
+        {"back to the still camera", nothing, all, 65.0},
+        {"the G-buffer program rebuilt", [&] { rebuildProgram(*scene->getProgram("gBuffer")); }, all, 65.0},
+        {"the occlusion program rebuilt", [&] { rebuildProgram(*scene->getProgram("ssao")); }, occlusion,
+         65.0},
+        {"the models loaded again",
+         [&] {
+             testing::internal::CaptureStdout();
+             scene->reloadModelsAndTextures();
+             testing::internal::GetCapturedStdout();
+         },
+         all, 65.0},
+        {"a resize", [&] { scene->onResize(kSize, kSize); }, all, 65.0},
+        {"nothing again", nothing, none, 65.0},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(drawn(c.time), c.drawn) << c.what;
+    }
 }
 
 TEST_F(SceneTest, UpdateDrivesTheLightsWithTheWindowClock) {

@@ -1,6 +1,6 @@
-// When the scene's shadow map must be drawn again: any change of the model, a mesh's
-// placement, the light's matrix, the depth program or the target, and after forget.
-#include "demo/ShadowInputs.h"
+// When a pass of the scene must be drawn again: any change of the model, a mesh's
+// placement, a matrix, a GL name or a value, and after forget.
+#include "demo/DrawInputs.h"
 #include "graphics/Model.h"
 
 #include "support/GlTestContext.h"
@@ -16,7 +16,7 @@ namespace {
 
 using ev::graphics::Model;
 
-class ShadowInputsTest : public ev::test::GlTest {
+class DrawInputsTest : public ev::test::GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
@@ -37,10 +37,11 @@ protected:
         glm::mat4 lightSpace;
         GLuint program;
         GLuint target;
+        float value;
     };
 
     Model sign, other;
-    ShadowInputs inputs;
+    DrawInputs inputs;
 };
 
 struct Change {
@@ -48,11 +49,12 @@ struct Change {
     bool drawAgain;
 };
 
-TEST_F(ShadowInputsTest, OnlyAChangeOfWhatTheMapShowsDrawsItAgain) {
+TEST_F(DrawInputsTest, OnlyAChangeOfWhatThePassShowsDrawsItAgain) {
     const glm::mat4 lightSpace = glm::ortho(-10.0f, 10.0f, -10.0f, 10.0f, 1.0f, 100.0f);
-    Inputs now{&sign, lightSpace, 7, 9};
+    Inputs now{&sign, lightSpace, 7, 9, 0.5f};
     auto changeTo = [&] {
-        return inputs.changeTo(*now.model, now.lightSpace, now.program, now.target);
+        return inputs.changeTo(now.model, {lightSpace, now.lightSpace}, {now.program, now.target},
+                               {now.value});
     };
     ASSERT_TRUE(changeTo()) << "nothing drawn yet";
 
@@ -80,6 +82,21 @@ TEST_F(ShadowInputsTest, OnlyAChangeOfWhatTheMapShowsDrawsItAgain) {
         {{"the target", true},
          [&] {
              now.target = 10;
+         }},
+        {{"a value", true},
+         [&] {
+             now.value = 0.75f;
+         }},
+        {{"no model", true},
+         [&] {
+             now.model = nullptr;
+         }},
+        {{"still no model", false},
+         [] {
+         }},
+        {{"the model back", true},
+         [&] {
+             now.model = &sign;
          }},
         {{"a mesh moved", true},
          [&] {
