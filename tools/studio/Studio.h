@@ -48,6 +48,8 @@ public:
 
     const Transport& getTransport() const { return *transport; }
     Transport& getTransport() { return *transport; }
+    // The scene being shown (null before start).
+    const std::shared_ptr<EmberValeScene>& getScene() const { return scene; }
 
 private:
     void startInterface();
