@@ -5,6 +5,8 @@
 // Run from the repository root under a display: build/bench_capture [seconds-per-segment]
 #if defined(__linux__)
 
+#include "Target.h"
+
 #include "common/ChildProcess.h"
 #include "common/Files.h"
 
@@ -21,6 +23,9 @@
 namespace {
 
 constexpr double kDemoFrames = 105.0 * 30; // the whole demo at 30 fps
+// A film of the demo at 1280×720 should not take more than about 13 minutes here.
+constexpr ev::bench::Target kCaptureTarget{"capture-frames/s", ">=", 4.0};
+constexpr const char* kCaptureTargetSize = "1280x720";
 
 struct Result {
     bool ok = false;
@@ -87,6 +92,7 @@ int main(int argc, char** argv) {
                 "read-back", "enc. wait", "finish", "whole demo");
     int status = 0;
     std::string figures;
+    double targetRate = 0.0;
     for (const char* size : {"640x360", "1280x720"}) {
         Result total;
         double setUp = 0.0;
@@ -119,9 +125,15 @@ int main(int argc, char** argv) {
                     std::fmod(whole, 60.0));
         figures += "@capture " + std::string(size) + " " + std::to_string(rate) + "\n@capture-setup " + size +
                    " " + std::to_string(setUp) + "\n";
+        if (std::string(size) == kCaptureTargetSize) {
+            targetRate = rate;
+        }
     }
     // For the report of scripts/run-bench.sh: @capture SIZE FRAMES_PER_SECOND, @capture-setup SIZE SECONDS.
     std::fputs(figures.c_str(), stdout);
+    if (targetRate > 0.0) {
+        ev::bench::printTarget(kCaptureTarget, kCaptureTargetSize, targetRate, 2);
+    }
     std::filesystem::remove(video);
     return status;
 }

@@ -18,6 +18,7 @@
 #include "PassSamples.h"
 #include "SceneRig.h"
 #include "Statistics.h"
+#include "Target.h"
 
 #include "graphics/FullscreenPass.h"
 #include "graphics/RenderTarget.h"
@@ -94,6 +95,7 @@ namespace {
 
 using ev::bench::PassClock;
 using ev::bench::PassSamples;
+using ev::bench::printTarget;
 
 constexpr const auto& kSceneTimes = ev::bench::SceneRig::kSceneTimes;
 constexpr int kDefaultFrames = 5;
@@ -101,7 +103,10 @@ constexpr int kWarmUpFrames = 2;
 // The memory check: the whole timeline twice; the second sweep must not grow.
 constexpr int kSweepFrames = 150;
 constexpr double kTimelineEnd = 100.0;
-constexpr double kFloorRatioTarget = 2.0;
+// What a machine without a GPU should meet (see make bench's report).
+constexpr ev::bench::Target kFloorRatioTarget{"frame/floor", "<=", 2.0};
+constexpr ev::bench::Target kAttachTarget{"attach-seconds", "<", 2.0};
+constexpr ev::bench::Target kHeapTarget{"heap-allocations-per-frame", "<=", 0.0};
 
 // Heap use of one part of a frame.
 struct HeapUse {
@@ -381,7 +386,7 @@ ChildFigures runChild(const char* self, int width, int height, int frames) {
 
 void printSummary(const std::vector<ChildFigures>& figures) {
     std::printf("\nsummary: mean over the scene times, ms; ratio = real / floor (target: frame <= %.1f)\n",
-                kFloorRatioTarget);
+                kFloorRatioTarget.limit);
     std::printf("%-10s | %25s | %25s\n", "", "640x360", "1280x720");
     std::printf("%-10s | %8s %8s %7s | %8s %8s %7s\n", "pass", "real", "floor", "ratio", "real", "floor",
                 "ratio");
@@ -404,7 +409,7 @@ void printSummary(const std::vector<ChildFigures>& figures) {
 }
 
 // Figures for the report of scripts/run-bench.sh, one per line: @frame SIZE PASS REAL FLOOR,
-// @attach SIZE SECONDS, @heap SIZE CALLS.
+// @attach SIZE SECONDS, @heap SIZE CALLS, and the targets they are held to (@target).
 void printFigures(const std::vector<ChildFigures>& figures) {
     for (const ChildFigures& f : figures) {
         for (const auto& [pass, times] : f.passes) {
@@ -412,6 +417,14 @@ void printFigures(const std::vector<ChildFigures>& figures) {
                         times.second);
         }
         std::printf("@attach %s %.4f\n@heap %s %ld\n", f.size().c_str(), f.attach, f.size().c_str(), f.heap);
+        if (!f.ok) {
+            continue; // a failed child's figures would judge nothing
+        }
+        if (const auto* frame = f.find("frame")) {
+            printTarget(kFloorRatioTarget, f.size(), frame->first / std::max(frame->second, 1e-9), 2);
+        }
+        printTarget(kAttachTarget, f.size(), f.attach, 2);
+        printTarget(kHeapTarget, f.size(), static_cast<double>(f.heap), 0);
     }
 }
 

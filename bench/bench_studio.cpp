@@ -7,6 +7,7 @@
 // Run from the repository root, with a display (Xvfb will do):
 //   bench_studio [batches] [frames per batch]
 #include "Statistics.h"
+#include "Target.h"
 
 #include "Studio.h"
 #include "demo/EmberValeScene.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr double kBudget = 1.05;
+constexpr ev::bench::Target kBudget{"studio-interface", "<=", 1.05};
 
 // Milliseconds per frame over `frames` frames, the GL finished before and after.
 double batch(ev::studio::Studio& studio, bool withInterface, int frames, bool keepGeometry = false) {
@@ -70,8 +71,10 @@ int main(int argc, char** argv) {
     std::printf("  %-22s %9.2f ms\n", "with the interface", full);
     std::printf("  %-22s %9.2f ms  (G-buffer and occlusion kept, as when nothing moves)\n",
                 "scene only, kept", paused);
-    std::printf("  %-22s %9.3f  (budget %.2f: %s)\n", "ratio", ratio, kBudget,
-                ratio <= kBudget ? "met" : "NOT met");
-    std::printf("@studio-interface %dx%d %.4f\n", options.width, options.height, ratio);
-    return ratio <= kBudget ? EXIT_SUCCESS : EXIT_FAILURE;
+    const bool met = ratio <= kBudget.limit;
+    std::printf("  %-22s %9.3f  (budget %.2f: %s)\n", "ratio", ratio, kBudget.limit, met ? "met" : "NOT met");
+    const std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
+    std::printf("@studio-interface %s %.4f\n", size.c_str(), ratio);
+    ev::bench::printTarget(kBudget, size, ratio, 3);
+    return met ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# The benchmarks' figures as one markdown table (printed, and written to OUT_DIR/report.md)
-# and as a plot of the frame's passes, real against floor, at both sizes (OUT_DIR/frame.png,
-# stacked bars; needs gnuplot).
+# The benchmarks' figures as one markdown table under the list of the targets they are held
+# to (printed, and written to OUT_DIR/report.md), and as a plot of the frame's passes, real
+# against floor, at both sizes (OUT_DIR/frame.png, stacked bars; needs gnuplot).
 #   scripts/bench-report.sh FIGURES_FILE OUT_DIR
 # FIGURES_FILE holds the lines the benchmarks print for it:
 #   @frame SIZE PASS REAL_MS FLOOR_MS   @attach SIZE S   @heap SIZE CALLS
 #   @capture SIZE FRAMES_PER_S          @capture-setup SIZE S
 #   @studio-interface SIZE RATIO (the studio's frame with its interface over without)
+#   @target SIZE NAME VALUE COMPARISON LIMIT (a figure and the bound it is held to; the
+#   comparison is <=, < or >=), listed above the table with whether each one holds
 set -euo pipefail
 figures=$1
 out=$2
@@ -27,7 +29,31 @@ fixed() {
 
 passes=$(awk '$1 == "@frame" && $2 == "640x360" { print $3 }' "$figures")
 
+# Every target the benchmarks reported, in their order, with its verdict.
+targets() {
+    awk '
+        $1 != "@target" { next }
+        {
+            value = $4 + 0; limit = $6 + 0
+            if ($4 !~ /^-?[0-9]+(\.[0-9]+)?$/) holds = -2 # nan, or a figure that is missing
+            else if ($5 == "<=") holds = value <= limit
+            else if ($5 == "<") holds = value < limit
+            else if ($5 == ">=") holds = value >= limit
+            else holds = -1
+            verdict = holds == 1 ? "met" : holds == 0 ? "NOT met" : holds == -2 ? "no figure" : "unknown comparison " $5
+            lines[++n] = sprintf("- %s at %s: %s (target %s %s): %s", $3, $2, $4, $5, $6, verdict)
+            met += holds == 1
+        }
+        END {
+            if (n == 0) exit
+            printf "Targets (%d of %d met):\n", met, n
+            for (i = 1; i <= n; ++i) print lines[i]
+            print ""
+        }' "$figures"
+}
+
 {
+    targets
     echo "| pass (ms, mean over scene times) | 640x360 real | floor | ratio | 1280x720 real | floor | ratio |"
     echo "|---|---:|---:|---:|---:|---:|---:|"
     for pass in $passes; do
