@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <regex>
 #include <string>
 #include <unistd.h>
@@ -131,9 +132,9 @@ int main(int argc, char** argv) {
     }
     // For the report of scripts/run-bench.sh: @capture SIZE FRAMES_PER_SECOND, @capture-setup SIZE SECONDS.
     std::fputs(figures.c_str(), stdout);
-    if (targetRate > 0.0) {
-        ev::bench::printTarget(kCaptureTarget, kCaptureTargetSize, targetRate, 2);
-    }
+    // A failed capture shows as not measured.
+    ev::bench::printTarget(kCaptureTarget, kCaptureTargetSize,
+                           targetRate > 0.0 ? targetRate : std::numeric_limits<double>::quiet_NaN(), 2);
     std::filesystem::remove(video);
     return status;
 }

@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <new>
@@ -417,14 +418,13 @@ void printFigures(const std::vector<ChildFigures>& figures) {
                         times.second);
         }
         std::printf("@attach %s %.4f\n@heap %s %ld\n", f.size().c_str(), f.attach, f.size().c_str(), f.heap);
-        if (!f.ok) {
-            continue; // a failed child's figures would judge nothing
-        }
-        if (const auto* frame = f.find("frame")) {
-            printTarget(kFloorRatioTarget, f.size(), frame->first / std::max(frame->second, 1e-9), 2);
-        }
-        printTarget(kAttachTarget, f.size(), f.attach, 2);
-        printTarget(kHeapTarget, f.size(), static_cast<double>(f.heap), 0);
+        // A failed child measured nothing: its targets show as not measured rather than vanish.
+        const double none = std::numeric_limits<double>::quiet_NaN();
+        const auto* frame = f.find("frame");
+        printTarget(kFloorRatioTarget, f.size(),
+                    f.ok && frame ? frame->first / std::max(frame->second, 1e-9) : none, 2);
+        printTarget(kAttachTarget, f.size(), f.ok ? f.attach : none, 2);
+        printTarget(kHeapTarget, f.size(), f.ok && f.heap >= 0 ? static_cast<double>(f.heap) : none, 0);
     }
 }
 
