@@ -7,9 +7,9 @@ namespace ev::fuzz {
 
 const std::vector<Target>& targets() {
     static const std::vector<Target> all = {
-        {"settings", &settingsTarget},
-        {"image", &imageTarget},
-        {"wav", &wavTarget},
+        {"settings", &settingsTarget, &settingsVerdict},
+        {"image", &imageTarget, &imageVerdict},
+        {"wav", &wavTarget, &wavVerdict},
     };
     return all;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace ev::fuzz {
 
@@ -38,7 +39,7 @@ void check(const graphics::DecodedImage& image) {
 }
 } // namespace
 
-int imageTarget(const std::uint8_t* data, std::size_t size) {
+std::string imageVerdict(const std::uint8_t* data, std::size_t size) {
     static ScratchFile file("image");
     const graphics::DecodedImage fromMemory =
         graphics::DecodedImage::fromMemory(data, size, kChannels, kLargestSide);
@@ -55,6 +56,14 @@ int imageTarget(const std::uint8_t* data, std::size_t size) {
                      static_cast<size_t>(fromMemory.getWidth()) * fromMemory.getHeight() * kChannels) != 0)) {
         std::abort();
     }
+    if (!fromMemory.ok()) {
+        return "refused: " + fromMemory.error();
+    }
+    return std::to_string(fromMemory.getWidth()) + "x" + std::to_string(fromMemory.getHeight());
+}
+
+int imageTarget(const std::uint8_t* data, std::size_t size) {
+    imageVerdict(data, size);
     return 0;
 }
 

@@ -3,10 +3,11 @@
 #include "targets/FuzzTargets.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace ev::fuzz {
 
-int wavTarget(const std::uint8_t* data, std::size_t size) {
+std::string wavVerdict(const std::uint8_t* data, std::size_t size) {
     // A rate that forces resampling for most inputs, so the converter runs too.
     constexpr int kRate = 44100;
     std::string error;
@@ -14,6 +15,11 @@ int wavTarget(const std::uint8_t* data, std::size_t size) {
     if (!samples ? error.empty() : samples->size() % 2 != 0) {
         std::abort(); // a refusal says why; a sound is whole stereo frames
     }
+    return samples ? std::to_string(samples->size() / 2) + " frames" : "refused: " + error;
+}
+
+int wavTarget(const std::uint8_t* data, std::size_t size) {
+    wavVerdict(data, size);
     return 0;
 }
 

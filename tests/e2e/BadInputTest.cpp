@@ -3,7 +3,10 @@
 // a huge image, or holding broken GLSL or unusable settings. Every case must end without a
 // crash, name the file in a log line, and end with the right status: a scene that did not
 // load gives no film (status 1, nothing written); settings that cannot be used keep their
-// defaults and a soundtrack that cannot be read is left out, with a warning (status 0).
+// defaults (the untouched assets' still) and a soundtrack that cannot be read is left out
+// (a film with no sound stream), with a warning (status 0).
+#include "common/ChildProcess.h"
+#include "common/PngFile.h"
 #include "common/PrivateDisplay.h"
 #include "support/CaptureTool.h"
 #include "support/TestFiles.h"
@@ -15,6 +18,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -41,6 +45,7 @@ struct Case {
     const char* text; // for Replace, CopyOf and SetLine
     const char* says; // a line (on either stream) that names what is wrong
     int status;
+    unsigned seed = 0; // for RandomBytes: the same noise in every run
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -59,7 +64,7 @@ const Case kCases[] = {
     {"RoughnessTruncated", "assets/textures/DarkMetal_roughness.png", Break::Truncated, "",
      "[ERROR]: Could not load texture assets/textures/DarkMetal_roughness.png: cannot be decoded", 1},
     {"LensDirtRandom", "assets/textures/lensDirt.png", Break::RandomBytes, "",
-     "[ERROR]: Could not load texture assets/textures/lensDirt.png: not a PNG image", 1},
+     "[ERROR]: Could not load texture assets/textures/lensDirt.png: not a PNG image", 1, 4},
     {"LutHugeHeader", "assets/textures/lut.png", Break::HugeHeader, "",
      "[ERROR]: Could not load texture assets/textures/lut.png: declares 20000x20000 pixels", 1},
     {"NormalMapHugeHeader", "assets/textures/Water_normal.png", Break::HugeHeader, "",
@@ -74,7 +79,7 @@ const Case kCases[] = {
     {"ValeModelTruncated", "assets/models/test3.fbx", Break::Truncated, "",
      "[ERROR]: Could not load Model from path: assets/models/test3.fbx", 1},
     {"SignModelRandom", "assets/models/neonsign.fbx", Break::RandomBytes, "",
-     "[ERROR]: Could not load Model from path: assets/models/neonsign.fbx", 1},
+     "[ERROR]: Could not load Model from path: assets/models/neonsign.fbx", 1, 10},
     // Shaders: the scene's programs, the shared full-screen pass and bloom.
     {"ToneMappingShaderBroken", "assets/shader/tonemap.frag", Break::Replace, kBrokenGlsl,
      "[ERROR]: Could not compile fragment shader assets/shader/tonemap.frag", 1},
@@ -83,7 +88,7 @@ const Case kCases[] = {
     {"SsaoShaderMissing", "assets/shader/ssao.frag", Break::Missing, "",
      "Could not read file assets/shader/ssao.frag. File does not exist.", 1},
     {"SharedQuadShaderRandom", "assets/shader/quadRender.vert", Break::RandomBytes, "",
-     "[ERROR]: Could not compile vertex shader assets/shader/quadRender.vert", 1},
+     "[ERROR]: Could not compile vertex shader assets/shader/quadRender.vert", 1, 14},
     {"BloomShaderBroken", "assets/shader/downsample.frag", Break::Replace, kBrokenGlsl,
      "[ERROR]: Could not compile fragment shader assets/shader/downsample.frag", 1},
     // Settings: refused values keep the defaults, so the film is still the demo's.
@@ -103,10 +108,10 @@ const Case kCases[] = {
     {"SettingsMissing", "assets/settings.ini", Break::Missing, "", "[ERROR]: Could not load settings.ini!",
      0},
     {"SettingsRandom", "assets/settings.ini", Break::RandomBytes, "",
-     "[WARN]: Setting \"exposure\" is missing in assets/settings.ini; keeping 40", 0},
+     "[WARN]: Setting \"exposure\" is missing in assets/settings.ini; keeping 40", 0, 22},
     // The soundtrack: left out of the video with a warning, like a missing one.
     {"SoundtrackRandom", "assets/audio/ember_vale.wav", Break::RandomBytes, "",
-     "warning: the soundtrack assets/audio/ember_vale.wav cannot be read", 0},
+     "warning: the soundtrack assets/audio/ember_vale.wav cannot be read", 0, 23},
     {"SoundtrackEmpty", "assets/audio/ember_vale.wav", Break::Empty, "",
      "warning: the soundtrack assets/audio/ember_vale.wav cannot be read", 0},
     // 83 bytes whose data chunk claims 2.4 GB: refused before anything is allocated for it.
@@ -177,7 +182,7 @@ std::string withLine(const std::string& settings, const std::string& replacement
     return out;
 }
 
-void breakFile(const fs::path& path, const Case& c, unsigned seed) {
+void breakFile(const fs::path& path, const Case& c) {
     if (c.file[0] == '\0') {
         return;
     }
@@ -194,7 +199,7 @@ void breakFile(const fs::path& path, const Case& c, unsigned seed) {
         bytes = original.substr(0, original.size() / 2);
         break;
     case Break::RandomBytes:
-        bytes = randomBytes(seed);
+        bytes = randomBytes(c.seed);
         break;
     case Break::HugeHeader:
         bytes = hugePng();
@@ -213,8 +218,49 @@ void breakFile(const fs::path& path, const Case& c, unsigned seed) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// A short film when the case is about the soundtrack, else the still at 20 s.
+std::vector<std::string> captureArgs(const std::string& out, bool video) {
+    std::vector<std::string> args = {"--size", "160x90", "--out", out};
+    if (video) {
+        args.insert(args.end(), {"--to", "0.2"});
+    } else {
+        args.insert(args.end(), {"--at", "20"});
+    }
+    return args;
+}
+
+// The kinds of the streams in a media file, one a line ("video", "audio"), as ffprobe lists them.
+std::string streamsOf(const std::string& film) {
+    const auto [status, out] = ev::tools::runCommand(
+        {"ffprobe", "-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0", film}, 60);
+    EXPECT_EQ(status, 0) << "ffprobe could not read " << film;
+    return out;
+}
+
+void expectSameStill(const std::string& still, const std::string& reference) {
+    const std::optional<ev::tools::RgbImage> image = ev::tools::png::read(still);
+    const std::optional<ev::tools::RgbImage> expected = ev::tools::png::read(reference);
+    ASSERT_TRUE(image && expected) << still << ", " << reference;
+    ASSERT_EQ(image->width, expected->width);
+    ASSERT_EQ(image->height, expected->height);
+    size_t differing = 0;
+    for (size_t i = 0; i < image->pixels.size(); ++i) {
+        differing += image->pixels[i] != expected->pixels[i];
+    }
+    EXPECT_EQ(differing, 0u) << "bytes of the still that differ from the untouched assets' still";
+}
+
 class BadInput : public testing::TestWithParam<Case> {
 protected:
+    // The same capture of the checkout's own assets: the still every case whose broken file is
+    // left out in favour of the defaults must match.
+    std::string untouchedStill() {
+        const std::string out = dir.file("untouched");
+        const ev::test::ToolRun run = ev::test::runCaptureTool(captureArgs(out, false), x.environment());
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        return out + "/20.000.png";
+    }
+
     ev::test::TempDir dir{"ev-bad-input"};
     ev::tools::PrivateDisplay x{640, 360};
 };
@@ -223,26 +269,25 @@ TEST_P(BadInput, IsNamedAndEndsTheCaptureWithTheRightStatus) {
     const Case& c = GetParam();
     ASSERT_FALSE(x.name().empty()) << x.error();
     const std::string root = ev::test::copyAssetRoot(dir.path());
-    breakFile(fs::path(root) / c.file, c, static_cast<unsigned>(&c - kCases));
+    breakFile(fs::path(root) / c.file, c);
 
     // The soundtrack only matters to a video; everything else is checked on one still.
     const bool video = std::string(c.file).find("assets/audio/") == 0;
     const std::string out = video ? dir.file("film.mp4") : dir.file("stills");
-    std::vector<std::string> args = {"--size", "160x90", "--out", out};
-    if (video) {
-        args.insert(args.end(), {"--to", "0.2"});
-    } else {
-        args.insert(args.end(), {"--at", "20"});
-    }
-    const ev::test::ToolRun run = ev::test::runCaptureTool(args, x.environment(), root);
+    const ev::test::ToolRun run = ev::test::runCaptureTool(captureArgs(out, video), x.environment(), root);
     const std::string log = run.out + run.err;
 
     ASSERT_NE(run.status, -1) << "did not end in time";
     EXPECT_LT(run.status, 128) << "ended by a signal\n" << log;
     EXPECT_EQ(run.status, c.status) << log;
     EXPECT_THAT(log, HasSubstr(c.says));
-    if (c.status == 0) {
-        EXPECT_TRUE(fs::exists(video ? out : out + "/20.000.png")) << log;
+    if (c.status == 0 && video) {
+        EXPECT_EQ(streamsOf(out), "video\n") << "a film without its soundtrack has no sound at all\n" << log;
+    } else if (c.status == 0) {
+        ASSERT_TRUE(fs::exists(out + "/20.000.png")) << log;
+        if (c.file[0] != '\0') {
+            expectSameStill(out + "/20.000.png", untouchedStill());
+        }
     } else {
         EXPECT_FALSE(fs::exists(out)) << "a capture of a scene that did not load wrote something";
         EXPECT_THAT(run.err, HasSubstr("ember_vale_capture: error: the scene did not load completely"));

@@ -3,12 +3,16 @@
 // (drawn by the real gnuplot).
 #include "common/ChildProcess.h"
 #include "common/Files.h"
+#include "common/PngFile.h"
 #include "support/TestFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -25,8 +29,8 @@ const std::string kReport = EV_SOURCE_DIR "/scripts/bench-report.sh";
 struct Report {
     int status = -1;
     std::string output;
-    std::string markdown; // OUT_DIR/report.md
-    std::string plot;     // OUT_DIR/frame.png
+    std::string markdown;                    // OUT_DIR/report.md
+    std::optional<ev::tools::RgbImage> plot; // OUT_DIR/frame.png, decoded
 };
 
 Report report(const std::string& figures) {
@@ -37,9 +41,7 @@ Report report(const std::string& figures) {
     if (std::filesystem::exists(dir.file("report.md"))) {
         result.markdown = readFile(dir.file("report.md"));
     }
-    if (std::filesystem::exists(dir.file("frame.png"))) {
-        result.plot = readFile(dir.file("frame.png"));
-    }
+    result.plot = ev::tools::png::read(dir.file("frame.png"));
     return result;
 }
 
@@ -113,8 +115,15 @@ TEST(BenchReport, TabulatesThePassesWithTheirRatiosAndWritesTheSameReportAndAPlo
     EXPECT_THAT(r.output, Not(HasSubstr("Targets")));
     EXPECT_EQ(r.output.substr(0, r.markdown.size()), r.markdown);
     EXPECT_THAT(r.markdown, HasSubstr(rows[1]));
-    ASSERT_GT(r.plot.size(), 8u) << "no plot: " << r.output;
-    EXPECT_EQ(r.plot.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    ASSERT_TRUE(r.plot) << "no plot that decodes: " << r.output;
+    EXPECT_EQ(r.plot->width, 1000);
+    EXPECT_EQ(r.plot->height, 640);
+    // The page, its ink and the bars' colours, not an empty page.
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i + 2 < r.plot->pixels.size(); i += 3) {
+        colours.insert(r.plot->pixels[i] << 16 | r.plot->pixels[i + 1] << 8 | r.plot->pixels[i + 2]);
+    }
+    EXPECT_GT(colours.size(), 2u) << "a plot of one or two colours shows nothing";
 }
 
 } // namespace

@@ -166,6 +166,21 @@ TEST(CaptureToolArguments, HelpDocumentsTheDefaults) {
     EXPECT_EQ(run.err, "");
 }
 
+// What a command without size, rate or range renders: the whole demo at 640x360 and 30 fps,
+// as the plan of a film in one segment lists it.
+TEST(CaptureToolArguments, WithoutOptionsTheFilmIsTheWholeDemoAt640x360And30Fps) {
+    TempDir dir("ev-capture-defaults");
+    const std::string film = dir.file("film.mp4");
+    const ToolRun run =
+        runCaptureTool({"--segments", "1", "--plan", "--out", film}, {"DISPLAY"}, dir.path(), 30);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(splitLines(run.out),
+              (std::vector<std::string>{"3150 frames (640x360, 30 fps) from 0.000 s, 1 segments in " +
+                                            dir.file("film.segments") + "/",
+                                        "segment 0: frames 0 to 3149 (0.000 s to 105.000 s): missing"}));
+    EXPECT_EQ(run.err, "");
+}
+
 // Segments are runs of whole frames, as even in number as they can be, that together cover
 // the range; listing them needs neither a display nor assets.
 TEST(CaptureToolArguments, PlanListsTheSegmentsOfTheRange) {

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -407,10 +408,13 @@ TEST_F(StudioProgram, SoundtrackAfterASeekIsTheFileFromThere) {
         return;
     }
     const bool running = pollUntil([&] { return silentSamples > 44100 * 2; }, kPatience);
-    sleepSeconds(1.0);
+    // A few more buffers of 1024 stereo frames through the pipe (past the device's stdio
+    // buffer), so that a sound that would start has had its chance to be heard.
+    const size_t seen = silentSamples;
+    const bool movedOn = pollUntil([&] { return silentSamples >= seen + BUFSIZ / 2 + 4 * 2048; }, kPatience);
     {
         std::lock_guard<std::mutex> hold(heardLock);
-        EXPECT_TRUE(running && heard.empty()) << "paused, the device hears only silence";
+        EXPECT_TRUE(running && movedOn && heard.empty()) << "paused, the device hears only silence";
     }
     key("Right");
     ASSERT_TRUE(pollUntil(

@@ -13,21 +13,6 @@ namespace {
 
 using ev::graphics::AreaLight;
 
-const glm::mat4 kProjection = glm::ortho(-2048.0f, 2048.0f, -2048.0f, 2048.0f, 0.0f, 8192.0f);
-
-TEST(AreaLight, StartsWithADefaultTransformAndTheShadowProjection) {
-    const AreaLight light({255.0f, 100.0f, 0.0f}, 0.002f, false);
-    ASSERT_NE(light.transform, nullptr);
-    EXPECT_EQ(light.transform->getModelMatrix(), glm::mat4(1.0f));
-    EXPECT_EQ(light.color, glm::vec3(255.0f, 100.0f, 0.0f));
-    EXPECT_EQ(light.intensity, 0.002f);
-    EXPECT_FALSE(light.twoSided);
-    EXPECT_EQ(light.orthoHalfSize, 2048.0f);
-    EXPECT_EQ(light.lightProjection, kProjection);
-    EXPECT_EQ(light.lightView, glm::mat4(1.0f));
-    EXPECT_NE(AreaLight(glm::vec3(1.0f), 1.0f, true).transform, light.transform);
-}
-
 // Where the shadow matrix puts a world point: normalised device coordinates.
 glm::vec3 project(const glm::mat4& matrix, const glm::vec3& point) {
     const glm::vec4 clip = matrix * glm::vec4(point, 1.0f);
@@ -36,6 +21,38 @@ glm::vec3 project(const glm::mat4& matrix, const glm::vec3& point) {
 
 bool insideTheBox(const glm::vec3& ndc) {
     return std::abs(ndc.x) <= 1.0f && std::abs(ndc.y) <= 1.0f && ndc.z > -1.0f && ndc.z < 1.0f;
+}
+
+// The projection alone, on points of the light's own view space: a box 4096 units across
+// (orthoHalfSize to either side) that starts at the light and reaches 8192 units in front
+// of it, with no perspective: the same side lands on the same edge at any depth.
+TEST(AreaLight, StartsWithADefaultTransformAndAShadowBoxInFrontOfIt) {
+    const AreaLight light({255.0f, 100.0f, 0.0f}, 0.002f, false);
+    ASSERT_NE(light.transform, nullptr);
+    EXPECT_EQ(light.transform->getModelMatrix(), glm::mat4(1.0f));
+    EXPECT_EQ(light.color, glm::vec3(255.0f, 100.0f, 0.0f));
+    EXPECT_EQ(light.intensity, 0.002f);
+    EXPECT_FALSE(light.twoSided);
+    EXPECT_NE(AreaLight(glm::vec3(1.0f), 1.0f, true).transform, light.transform);
+
+    struct Case {
+        glm::vec3 view, ndc;
+    };
+    const Case cases[] = {
+        {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f}},            // the light: the near plane's centre
+        {{2048.0f, 2048.0f, -8192.0f}, {1.0f, 1.0f, 1.0f}},   // the far corner
+        {{-2048.0f, 1024.0f, -4096.0f}, {-1.0f, 0.5f, 0.0f}}, // half way in
+        {{2048.0f, -2048.0f, -10.0f}, {1.0f, -1.0f, -1.0f + 20.0f / 8192.0f}},
+        {{512.0f, 0.0f, 100.0f}, {0.25f, 0.0f, -1.0f - 200.0f / 8192.0f}}, // behind: outside
+    };
+    for (const Case& c : cases) {
+        const glm::vec3 ndc = project(light.lightProjection, c.view);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(ndc[axis], c.ndc[axis], 1e-5f) << c.view.x << " " << c.view.y << " " << c.view.z;
+        }
+    }
+    EXPECT_NEAR(project(light.lightProjection, {light.orthoHalfSize, 0.0f, -1.0f}).x, 1.0f, 1e-5f)
+        << "orthoHalfSize is how far the box reaches to the side";
 }
 
 // The shadow camera sits at the light and looks down (towards a point one unit aside at
@@ -55,7 +72,17 @@ TEST(AreaLight, LightSpaceMatrixLooksDownFromThePositionAndIgnoresTurnAndSize) {
         turned.transform->setScale({25.0f, 546.73f, 70.043f});
         const glm::mat4 matrix = plain.lightSpaceMatrix();
         EXPECT_EQ(turned.lightSpaceMatrix(), matrix) << "turn and size change nothing";
-        EXPECT_EQ(plain.lightProjection * plain.lightView, matrix);
+        // lightView, kept for the frame, is the light's own rigid view: the light at its
+        // origin, what lies below in front of it (−z), distances unchanged.
+        const auto inView = [&](const glm::vec3& world) {
+            return glm::vec3(plain.lightView * glm::vec4(world, 1.0f));
+        };
+        EXPECT_LT(glm::length(inView(p)), 1e-2f);
+        const glm::vec3 belowInView = inView(p - glm::vec3(0.0f, 1000.0f, 0.0f));
+        EXPECT_NEAR(belowInView.z, -1000.0f, 0.5f);
+        EXPECT_LT(glm::length(glm::vec2(belowInView)), 20.0f);
+        const glm::vec3 aside(300.0f, -1000.0f, 200.0f);
+        EXPECT_NEAR(glm::length(inView(p + aside)), glm::length(aside), 1e-2f);
 
         // The light itself: the centre of the box, on its near plane.
         const glm::vec3 light = project(matrix, p);

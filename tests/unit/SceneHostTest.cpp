@@ -1,6 +1,7 @@
 // The scene host: which frame calls a layer gets, in what order and at what
 // times; the fixed-step grid; the replay from step 0 on a seek back; and the
-// playback clock a viewer turns into steps.
+// playback clock a viewer turns into steps. What the host does to a window's
+// clock is in tests/gl/SceneHostClockTest.cpp.
 #include "app/SceneHost.h"
 #include "app/PlaybackClock.h"
 #include "app/StepGrid.h"
@@ -128,16 +129,6 @@ TEST(SceneHost, SeekingBackRewindsAndReplaysFromStepZero) {
     EXPECT_EQ(rewinds, 2);
     EXPECT_EQ(h.host.currentStep(), 0);
     EXPECT_EQ(h.layer->updateTimes, (std::vector<double>{0.0}));
-}
-
-TEST(SceneHost, LiveClockCountsFromItsOrigin) {
-    Hosted h;
-    h.host.useLiveClock(12.25);
-    EXPECT_TRUE(h.host.isLive());
-    EXPECT_EQ(h.host.liveTime(20.0), 7.75);
-    h.host.step(h.host.liveTime(20.0));
-    EXPECT_EQ(h.layer->updateTimes, std::vector<double>{7.75});
-    EXPECT_EQ(h.layer->renderTimes, std::vector<double>{7.75});
 }
 
 TEST(StepGrid, FindsTheStepsAroundATime) {

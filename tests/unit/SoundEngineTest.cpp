@@ -11,8 +11,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -69,6 +71,28 @@ bool waitUntilSilent(SoundEngine& engine, double seconds) {
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// Waits until the device has taken `buffers` more buffers of 1024 stereo frames since the call, so
+// that whatever would move while they were mixed has had its chance. SDL's disk driver writes
+// through a stdio buffer: the file may lag behind the device by that buffer, never lead it.
+bool waitForDeviceBuffers(const std::string& output, int buffers, double seconds = 20) {
+    constexpr std::uintmax_t kBufferBytes = 1024 * 2 * 2;
+    constexpr std::uintmax_t kStdioLag = BUFSIZ;
+    const auto written = [&] {
+        std::error_code missing;
+        const std::uintmax_t bytes = std::filesystem::file_size(output, missing);
+        return missing ? std::uintmax_t{0} : bytes;
+    };
+    const std::uintmax_t wanted = written() + kStdioLag + kBufferBytes * static_cast<std::uintmax_t>(buffers);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (written() < wanted) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
 }
@@ -139,7 +163,7 @@ TEST_F(DiskAudio, TrackedSoundPausesSeeksAndResumes) {
     ASSERT_NE(sound, 0u);
     EXPECT_TRUE(engine->isPaused(sound));
     EXPECT_DOUBLE_EQ(engine->getPlayLength(sound), 1.0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the device runs on in silence
+    ASSERT_TRUE(waitForDeviceBuffers(output, 4)) << "the device runs on in silence";
     EXPECT_DOUBLE_EQ(engine->getPlayPosition(sound), 0.0) << "a paused sound does not move";
 
     engine->setPlayPosition(sound, 0.25);
@@ -174,14 +198,14 @@ TEST_F(DiskAudio, EngineWidePauseSilencesEverythingAndStopEndsIt) {
     engine->setAllSoundsPaused(true);
     EXPECT_TRUE(engine->play2D((dir + "/tone.wav").c_str()));
     const ev::audio::SoundId tracked = engine->playTracked((dir + "/tone.wav").c_str(), false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(waitForDeviceBuffers(output, 4));
     EXPECT_EQ(engine->playingCount(), 2) << "nothing moves while the engine is paused";
     EXPECT_DOUBLE_EQ(engine->getPlayPosition(tracked), 0.0);
     engine->stopAllSounds();
     EXPECT_EQ(engine->playingCount(), 0);
     EXPECT_TRUE(engine->isPaused(tracked)) << "a stopped sound is gone";
     engine->setAllSoundsPaused(false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(waitForDeviceBuffers(output, 4));
     EXPECT_TRUE(engine->drop());
     const std::vector<int16_t> device = readRaw(output);
     EXPECT_TRUE(std::all_of(device.begin(), device.end(), [](int16_t s) { return s == 0; }))

@@ -89,11 +89,11 @@ TEST(StudioTransport, LoopsSpeedsStopsAtTheEndAndCountsJumps) {
     transport.setLoopOut();
     ASSERT_TRUE(transport.hasLoop());
     transport.seek(11.0);
+    transport.play(); // counts a jump of its own: the music starts there
     const unsigned jumps = transport.getJumps();
-    transport.play();
     transport.beginFrame(1.5);
     EXPECT_DOUBLE_EQ(transport.time(), 10.0) << "reaching the loop's end repeats it";
-    EXPECT_GT(transport.getJumps(), jumps);
+    EXPECT_EQ(transport.getJumps(), jumps + 1) << "the wrap is a jump the music follows";
     transport.clearLoop();
     transport.setSpeed(0.5);
     transport.beginFrame(3.5);

@@ -52,7 +52,8 @@ TEST(ChildProcess, ReportsHowTheChildEnded) {
 
 TEST(ChildProcess, CapturesBothStreamsWhileItRunsAndIsKilledWhenDropped) {
     auto child = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"sh", "-c", "echo ready; echo complaint >&2; exec sleep 600"});
+        // The complaint before the word waited for: once "ready" is there, so is the complaint.
+        std::vector<std::string>{"sh", "-c", "echo complaint >&2; echo ready; exec sleep 600"});
     ASSERT_TRUE(child->waitForOutput("ready", 30));
     EXPECT_TRUE(child->running());
     EXPECT_EQ(child->wait(0.1), std::nullopt);

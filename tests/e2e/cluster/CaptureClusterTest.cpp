@@ -130,8 +130,10 @@ TEST_F(CaptureCluster, ThreeSegmentsJoinIntoTheFilmOfASingleRun) {
     const std::string array = firstMatch(run.out, "segments: job ([0-9]+)");
     const std::string jobs = cluster.client({"scontrol", "show", "job", "-o"}).second;
     for (int task = 0; task < 3; ++task) {
+        // One line per job; gtest's POSIX regex lets `.` match a newline, so the state is
+        // looked for only up to the end of the task's own line.
         EXPECT_THAT(jobs, testing::ContainsRegex("ArrayJobId=" + array + " ArrayTaskId=" +
-                                                 std::to_string(task) + " .*JobState=COMPLETED"));
+                                                 std::to_string(task) + " [^\n]*JobState=COMPLETED"));
     }
     const std::string segments = dir.file("films/ember.segments");
     for (const char* segment : {"segment_000", "segment_001", "segment_002"}) {
