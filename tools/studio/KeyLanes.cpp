@@ -98,7 +98,8 @@ void KeyLanes::handleMouse(Transport& transport, ImVec2 origin, float width, flo
         }
         seeking = !key;
     }
-    if (ImGui::IsItemActive()) {
+    // Also on the frame of the release: where the pointer is let go is where the key lands.
+    if (ImGui::IsItemActive() || ImGui::IsItemDeactivated()) {
         const float dx = io.MousePos.x - io.MouseClickedPos[0].x;
         if (dragFrom && (dragged || std::abs(dx) >= 1.0f)) {
             // A click without a move leaves the key where it is, on the grid or not.
