@@ -6,6 +6,7 @@
 #include "EditHistory.h"
 #include "KeySnap.h"
 #include "PathEditor.h"
+#include "StudioOptions.h"
 #include "TimelineMarks.h"
 
 #include "common/Files.h"
@@ -252,6 +253,18 @@ TEST(StudioEditHistory, UndoAndRedoWalkTheRecordedStates) {
     EXPECT_EQ(state, "b");
     EXPECT_TRUE(history.redo(state));
     EXPECT_EQ(state, "x");
+}
+
+TEST(StudioPathOptions, SourceNamesTheCheckoutWhosePathIsEdited) {
+    std::string error;
+    EXPECT_EQ(StudioOptions::parse({}, error)->source, ".");
+    const auto options = StudioOptions::parse({"--source", "other/checkout"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(CameraPathSource::pathIn(options->source), "other/checkout/src/demo/CameraPath.cpp");
+    EXPECT_FALSE(StudioOptions::parse({"--source", ""}, error));
+    EXPECT_EQ(error, "--source wants a checkout's folder, not an empty name");
+    EXPECT_FALSE(StudioOptions::parse({"--source"}, error));
+    EXPECT_EQ(error, "--source needs a value");
 }
 
 // A checkout's copy of the path's source and its cues, and a camera with the demo's path.
