@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes docs/studio.png: the studio at 1280x720 on a private Xvfb, paused at 45 s, photographed
-# by itself (Ctrl+F12 writes the window with its interface). Run from anywhere after make build.
+# by itself (Ctrl+F12 writes the window with its interface), with a camera key set at the play
+# head and selected. Run from anywhere after make build.
 # Usage: scripts/studio-screenshot.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,6 +38,10 @@ shoot() {
 for _ in $(seq 1 6); do
     shoot F12 "${shot%-studio.png}.png"
 done
+# K keys the camera at the play head, so that the lanes show a selected key and the Camera keys
+# panel its fields (nothing is saved: that takes Ctrl+S).
+xdotool key --window "$window" k
+shoot F12 "${shot%-studio.png}.png"
 shoot ctrl+F12 "$shot"
 SCRIPT
 

@@ -1,6 +1,7 @@
 // The demo's camera flight as data. Keys a millisecond apart are cuts; the two rotation
-// keys at 70 s make one too (the one added later is in force from 70 s on). Every key
-// eases with InOutQuad.
+// keys at 70 s make one too (the one added later is in force from 70 s on). A key eases
+// with pathEasing unless it names a curve of its own as a third field, e.g.
+// {31.0, 90.0f, Easing::OutBack}. The studio reads and writes these tables.
 #include "demo/CameraPath.h"
 
 #include "animation/Easing.h"
@@ -11,17 +12,19 @@ namespace {
 using ev::animation::Easing;
 using namespace ev::sync;
 
+constexpr Easing pathEasing = ev::animation::InOutQuad;
+
 struct VectorKey {
     double time;
     glm::vec3 value;
+    Easing easing = pathEasing;
 };
 
 struct FloatKey {
     double time;
     float value;
+    Easing easing = pathEasing;
 };
-
-constexpr Easing pathEasing = ev::animation::InOutQuad;
 
 // The cuts and the set change fall on the picture's cues; the keys a millisecond later
 // are where the camera lands.
@@ -66,7 +69,7 @@ const FloatKey fieldOfViewKeys[] = {
 
 template <typename Track, typename Key> void addKeys(Track& track, const Key& keys) {
     for (const auto& key : keys) {
-        track.addKeyframe({key.time, key.value, pathEasing});
+        track.addKeyframe({key.time, key.value, key.easing});
     }
 }
 

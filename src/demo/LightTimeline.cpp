@@ -87,3 +87,9 @@ void applyLightPhases(double time, float wobbleSin, float wobbleCos,
         }
     }
 }
+
+std::vector<LightPhaseMark> lightPhaseMarks() {
+    return {{"light 3 on", kLight3On},   {"light 2 on", kLight2On},           {"light 1 on", kLight1On},
+            {"light 0 on", kLight0On},   {"breathing", kBreathStart},         {"shrink", kShrinkStart},
+            {"vale lights", kSetChange}, {"vale lights end", kValeLightsEnd}, {"fade", kFadeStart}};
+}

@@ -126,6 +126,7 @@ void Studio::startTools() {
     lastWall = glfwGetTime();
     transport = std::make_unique<Transport>(*marks, options.at, !options.paused, lastWall);
     strip = std::make_unique<TimelineStrip>(*marks, waveform);
+    startPathEditing();
 
     std::vector<ShaderReloader::Program> programs = scene->getPrograms();
     programs.push_back(scene->getBloom()->getDownsampleProgram());
@@ -275,6 +276,9 @@ void Studio::onKey(int key, int action, int mods) {
     if (action == GLFW_REPEAT && !repeatable) {
         return;
     }
+    if (onPathKey(key, mods)) {
+        return;
+    }
     switch (key) {
     case GLFW_KEY_TAB:
         toggleFlyCamera();
@@ -393,6 +397,52 @@ void Studio::takeScreenshot(bool withInterface) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Camera path
+
+void Studio::startPathEditing() {
+    editor = std::make_unique<PathEditor>(*scene->getCamera(), CameraPathSource::pathIn(options.source),
+                                          [this] { pathChanged(); });
+    lanes = std::make_unique<KeyLanes>(*editor, *marks);
+    strip->setLanes(lanes.get());
+    keyPanel = std::make_unique<KeyPanel>(*editor, [this] { keyAtPlayHead(); });
+}
+
+bool Studio::onPathKey(int key, int mods) {
+    const bool control = (mods & GLFW_MOD_CONTROL) != 0;
+    if (key == GLFW_KEY_K && !control) {
+        keyAtPlayHead();
+    } else if (key == GLFW_KEY_DELETE) {
+        editor->removeSelected();
+    } else if (key == GLFW_KEY_Z && control) {
+        (mods & GLFW_MOD_SHIFT) ? editor->redo() : editor->undo();
+    } else if (key == GLFW_KEY_S && control) {
+        editor->save();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Keys from the camera as it is drawn: the free camera's pose when flying, else the path's.
+void Studio::keyAtPlayHead() {
+    const graphics::PerspectiveCamera& camera = *scene->getCamera();
+    const double drawn = stepTime();
+    PathEditor::Pose pose;
+    pose.position = flying ? fly.getPosition() : camera.getPositionAnimation()->evaluate(drawn);
+    pose.rotation = flying ? fly.getRotation() : camera.getRotationAnimation()->evaluate(drawn);
+    pose.fieldOfView = camera.getFovAnimation()->evaluate(drawn);
+    editor->addKeys(transport->time(), pose);
+}
+
+// The scene replays its steps from the start with the new tracks, as the capture of a
+// rebuilt demo would, and the timeline shows the cuts where they now are.
+void Studio::pathChanged() {
+    scene->rewind();
+    host->useFixedClock(host->grid());
+    marks->updateCuts(*scene->getCamera());
+}
+
+// ---------------------------------------------------------------------------------------------
 // Interface
 
 void Studio::drawInterface() {
@@ -405,6 +455,7 @@ void Studio::drawInterface() {
         inspector->probe(x, y, window->getWidth(), window->getHeight(), letterbox());
     }
     strip->draw(*transport, window->getWidth(), window->getHeight());
+    keyPanel->draw(static_cast<float>(window->getHeight()) - strip->height());
     cost.draw(*timer);
     drawViewPanel();
     inspector->drawThumbnails();

@@ -1,15 +1,19 @@
 // Ember Vale Studio: the demo's scene in a normal window, driven on the capture's
 // fixed steps by a transport (so that its frame at t is the capture's frame at t),
 // with the soundtrack following, shader and settings hot reload, a model and
-// texture reload, buffer views with a pixel probe, per-pass costs, a free camera and
-// screenshots, all under a Dear ImGui interface.
+// texture reload, buffer views with a pixel probe, per-pass costs, a free camera,
+// screenshots and the camera path's keys to edit and save, all under a Dear ImGui
+// interface.
 #pragma once
 
 #include "BufferInspector.h"
 #include "CostPanel.h"
 #include "FileWatcher.h"
 #include "FlyCamera.h"
+#include "KeyLanes.h"
+#include "KeyPanel.h"
 #include "PassTimer.h"
+#include "PathEditor.h"
 #include "ShaderReloader.h"
 #include "SoundFollower.h"
 #include "StudioOptions.h"
@@ -55,6 +59,7 @@ private:
     void startInterface();
     void attachScene();
     void startTools();
+    void startPathEditing();
 
     static Studio& of(GLFWwindow* window);
     static void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods);
@@ -62,6 +67,9 @@ private:
     static void framebufferSizeCallback(GLFWwindow* window, int width, int height);
     void onKey(int key, int action, int mods);
     void onTransportKey(int key, int mods);
+    bool onPathKey(int key, int mods);
+    void keyAtPlayHead();
+    void pathChanged();
 
     void renderScene();
     void pollFiles(double wall);
@@ -91,6 +99,9 @@ private:
     std::unique_ptr<SoundFollower> sound;
     Waveform waveform;
     std::unique_ptr<TimelineStrip> strip;
+    std::unique_ptr<PathEditor> editor;
+    std::unique_ptr<KeyLanes> lanes;
+    std::unique_ptr<KeyPanel> keyPanel;
     std::unique_ptr<ShaderReloader> reloader;
     FileWatcher watcher;
     std::unique_ptr<BufferInspector> inspector;

@@ -54,6 +54,12 @@ std::optional<StudioOptions> StudioOptions::parse(const std::vector<std::string>
             }
         } else if (arg == "--assets" && hasValue) {
             options.assets = args[++i];
+        } else if (arg == "--source" && hasValue) {
+            options.source = args[++i];
+            if (options.source.empty()) {
+                error = "--source wants a checkout's folder, not an empty name";
+                return std::nullopt;
+            }
         } else {
             error = hasValue || arg.rfind("--", 0) != 0 ? "unknown argument " + arg : arg + " needs a value";
             return std::nullopt;
@@ -64,13 +70,18 @@ std::optional<StudioOptions> StudioOptions::parse(const std::vector<std::string>
 
 std::string StudioOptions::usage() {
     return "usage: ember_vale_studio [--size WxH] [--at SECONDS] [--paused] [--assets DIR]\n"
+           "                         [--source DIR]\n"
            "  --size WxH     window size (default 1280x720)\n"
            "  --at SECONDS   start at this scene time (default 0)\n"
            "  --paused       start paused\n"
            "  --assets DIR   the folder with shader/, textures/, models/, audio/ and settings.ini\n"
            "                 (default assets)\n"
+           "  --source DIR   the checkout whose src/demo/CameraPath.cpp Ctrl+S writes the camera keys\n"
+           "                 into (default: the working directory)\n"
            "Keys: Space play/pause, Left/Right one beat, Shift+Left/Right one frame, Home/End,\n"
            "I/O loop in/out, L loop off, Tab free camera (WASD, Q/E, drag, scroll), C copy the pose,\n"
+           "K key the camera at the play head, Delete remove the selected key, Ctrl+Z undo,\n"
+           "Ctrl+Shift+Z redo, Ctrl+S save the camera keys,\n"
            "F5 reload models and textures, F12 screenshot of the scene to out/shots/<t>.png\n"
            "(Ctrl+F12: of the whole window, to out/shots/<t>-studio.png).\n";
 }

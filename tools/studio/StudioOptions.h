@@ -1,4 +1,5 @@
-// The studio's command line: window size, start time, paused start and the asset folder.
+// The studio's command line: window size, start time, paused start, the asset folder and the
+// checkout whose camera path it edits.
 #pragma once
 
 #include <optional>
@@ -13,6 +14,7 @@ struct StudioOptions {
     double at = 0.0;
     bool paused = false;
     std::string assets = "assets";
+    std::string source = "."; // the checkout whose src/demo/CameraPath.cpp the keys are saved into
     bool help = false;
 
     // nullopt with `error` set when the arguments make no sense.

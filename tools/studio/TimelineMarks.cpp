@@ -33,14 +33,19 @@ TimelineMarks::TimelineMarks(double secondsPerBeat, double firstBeat, int beatsP
 TimelineMarks TimelineMarks::forDemo(const synth::Score& score, const graphics::PerspectiveCamera& camera,
                                      double length) {
     TimelineMarks marks(score.secondsPerBeat, score.firstBeatSeconds, score.beatsPerBar, length);
-    addCutsOf(*camera.getPositionAnimation(), marks);
-    addCutsOf(*camera.getRotationAnimation(), marks);
+    marks.updateCuts(camera);
     const double barSeconds = score.secondsPerBeat * score.beatsPerBar;
     for (const synth::Section& section : score.sections) {
         const double start = score.firstBeatSeconds + section.firstBar * barSeconds;
         marks.addSection({section.name, start, start + section.bars * barSeconds});
     }
     return marks;
+}
+
+void TimelineMarks::updateCuts(const graphics::PerspectiveCamera& camera) {
+    cuts.clear();
+    addCutsOf(*camera.getPositionAnimation(), *this);
+    addCutsOf(*camera.getRotationAnimation(), *this);
 }
 
 void TimelineMarks::addCut(double time) {

@@ -44,6 +44,8 @@ public:
     static constexpr double kSetChange = 70.0;
 
     void addCut(double time);
+    // The cuts anew from the camera's position and rotation tracks (after they were edited).
+    void updateCuts(const graphics::PerspectiveCamera& camera);
     void addSection(Section section) { sections.push_back(std::move(section)); }
 
 private:

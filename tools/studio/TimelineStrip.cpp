@@ -1,6 +1,7 @@
 // The timeline strip: waveform, beats, bars, cuts, sections, loop and play head.
 #include "TimelineStrip.h"
 
+#include "KeyLanes.h"
 #include "TimelineMarks.h"
 #include "Transport.h"
 #include "Waveform.h"
@@ -24,14 +25,19 @@ const ImU32 kHead = IM_COL32(255, 255, 255, 255);
 const ImU32 kSectionShades[] = {IM_COL32(40, 40, 60, 255), IM_COL32(55, 45, 60, 255)};
 constexpr float kSectionBand = 16.0f;
 constexpr float kMinBeatSpacing = 4.0f; // pixels; closer beats are not drawn, bars still are
+constexpr float kLanesGap = 2.0f;
 } // namespace
 
 TimelineStrip::TimelineStrip(const TimelineMarks& marks, const Waveform& waveform)
     : marks(marks), waveform(waveform) {}
 
+float TimelineStrip::height() const {
+    return kHeight + (lanes ? KeyLanes::kHeight + kLanesGap : 0.0f);
+}
+
 void TimelineStrip::draw(Transport& transport, int windowWidth, int windowHeight) {
-    ImGui::SetNextWindowPos(ImVec2(0.0f, static_cast<float>(windowHeight) - kHeight));
-    ImGui::SetNextWindowSize(ImVec2(static_cast<float>(windowWidth), kHeight));
+    ImGui::SetNextWindowPos(ImVec2(0.0f, static_cast<float>(windowHeight) - height()));
+    ImGui::SetNextWindowSize(ImVec2(static_cast<float>(windowWidth), height()));
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
                                    ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
                                    ImGuiWindowFlags_NoSavedSettings;
@@ -78,7 +84,9 @@ void TimelineStrip::drawControls(Transport& transport) {
 
 void TimelineStrip::drawStrip(Transport& transport) {
     const ImVec2 origin = ImGui::GetCursorScreenPos();
-    const ImVec2 size(ImGui::GetContentRegionAvail().x, std::max(ImGui::GetContentRegionAvail().y, 20.0f));
+    const float below = lanes ? KeyLanes::kHeight + kLanesGap : 0.0f;
+    const ImVec2 size(ImGui::GetContentRegionAvail().x,
+                      std::max(ImGui::GetContentRegionAvail().y - below, 20.0f));
     ImGui::InvisibleButton("strip", size);
     const double length = marks.getLength();
     const auto xOf = [&](double t) {
@@ -128,6 +136,9 @@ void TimelineStrip::drawStrip(Transport& transport) {
     }
     draw->AddLine(ImVec2(xOf(transport.time()), origin.y), ImVec2(xOf(transport.time()), bottom), kHead,
                   2.0f);
+    if (lanes) {
+        lanes->draw(transport, ImVec2(origin.x, bottom + kLanesGap), size.x);
+    }
 }
 
 } // namespace ev::studio
