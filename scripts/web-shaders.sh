@@ -15,8 +15,11 @@
 # - every uniform keeps the desktop name (and struct members theirs), so that look-ups by
 #   name find it; layout(location = N) on uniforms is gone, so the fixed locations are
 #   looked up by name.
-# - the translation fixes the preprocessor's choices: a #define placed after the #version
-#   line (as for LIT_LIGHTS) changes nothing in the output.
+# - the preprocessor has run: a #define placed after the #version line changes nothing,
+#   except for a specialization constant (layout(constant_id = N) const, which a desktop
+#   file declares under #ifdef GL_SPIRV, defined only when compiling to SPIR-V): it comes
+#   out as "#ifndef NAME / #define NAME DEFAULT / #endif" under its own name, so that a
+#   #define NAME placed after the #version line sets it, as the desktop's LIT_LIGHTS.
 #
 # Fails (exit status 1) if any file does not translate, naming each such file and what
 # stopped it; OUT_DIR then receives none of them (their earlier outputs are removed).
@@ -27,7 +30,7 @@ if [ $# -ne 2 ]; then
     echo "usage: $0 SRC_DIR OUT_DIR" >&2
     exit 2
 fi
-src_dir=$1
+src_dir=${1%/}
 out_dir=$2
 if [ ! -d "$src_dir" ]; then
     echo "web-shaders: no directory $src_dir" >&2
@@ -71,18 +74,28 @@ bindings_of() {
 
 # spirv-cross gives a uniform whose name it reserves (such as "noise") a leading "_"; the
 # web's look-ups by name need the desktop's. Every identifier of every uniform (struct
-# members too) must then appear in the output.
+# members too) must then appear in the output. (One perl, not a grep per name: process
+# starts are most of this script's time.)
 restore_names() {
-    local uniforms=$1 file=$2 id
-    for id in $(awk '{ print $1 }' <<<"$uniforms" | tr '.[]' '   ' | tr ' ' '\n' | grep -E '^[A-Za-z]' | sort -u); do
-        if ! grep -qw -- "$id" "$file" && grep -qw -- "_$id" "$file"; then
-            sed -i "s/\b_$id\b/$id/g" "$file"
-        fi
-        if ! grep -qw -- "$id" "$file"; then
-            failure="the uniform name $id is not in the translation"
-            return 1
-        fi
-    done
+    failure=$(UNIFORMS=$1 perl -0777 -i -pe '
+        for my $id (sort keys %{{ map { $_ => 1 } grep { /^[A-Za-z]/ }
+                                 map { (split /[.\[\]\s]+/, (split " ", $_)[0]) } split /\n/, $ENV{UNIFORMS} }}) {
+            s/\b_\Q$id\E\b/$id/g if !/\b\Q$id\E\b/;
+            print STDERR "the uniform name $id is not in the translation\n" if !/\b\Q$id\E\b/;
+        }' "$2" 2>&1) && [ -z "$failure" ]
+}
+
+# spirv-cross writes a specialization constant as "const TYPE NAME = SPIRV_CROSS_CONSTANT_ID_N;"
+# with that macro's default above it: the macro takes the constant's own name instead.
+name_constants() {
+    failure=$(perl -0777 -i -pe '
+        while (/^const \w+ (\w+) = SPIRV_CROSS_CONSTANT_ID_(\d+);\n/m) {
+            my ($name, $id) = ($1, $2);
+            s/^const \w+ \Q$name\E = SPIRV_CROSS_CONSTANT_ID_$id;\n//m;
+            s/^#ifndef SPIRV_CROSS_CONSTANT_ID_$id\n#define SPIRV_CROSS_CONSTANT_ID_$id /#ifndef $name\n#define $name /m;
+        }
+        print STDERR "a specialization constant in a form this script does not know\n" if /SPIRV_CROSS_CONSTANT_ID/;
+        ' "$1" 2>&1) && [ -z "$failure" ]
 }
 
 # translate SRC REL: writes WORK/es/REL, or sets failure and returns 1.
@@ -92,7 +105,7 @@ restore_names() {
 translate() {
     local src=$1 rel=$2 stage=${1##*.} text uniforms bindings spv=$work/shader.spv es=$work/es/$2
     if ! text=$(glslangValidator -G --aml -l -q -DEV_WEB -S "$stage" -o "$spv" "$src" 2>&1); then
-        failure=$text
+        failure=$(grep -E 'ERROR|[Ee]rror' <<<"$text" || echo "$text") # without the empty reflection
         return 1
     fi
     uniforms=$(uniforms_of "$text")
@@ -106,6 +119,7 @@ translate() {
         return 1
     fi
     restore_names "$uniforms" "$work/cross" || return 1
+    name_constants "$work/cross" || return 1
     if [ "$(head -n 1 "$work/cross")" != "#version 300 es" ]; then
         failure="spirv-cross did not write #version 300 es first"
         return 1
@@ -125,7 +139,7 @@ valid_es() {
 
 report() {
     echo "web-shaders: $1 does not translate to GLSL ES 3.00:" >&2
-    sed 's/^/    /' <<<"$failure" >&2
+    printf '    %s\n' "${failure//$'\n'/$'\n'    }" >&2
 }
 
 sources=()

@@ -31,7 +31,11 @@ struct AreaLight {
 const int MAX_LIGHTS = 5;
 // Bit i set: light i is shaded. The program may be built with the lights that are dark in
 // the frame left out, so that their code is not there to run; without it all are shaded.
-#ifndef LIT_LIGHTS
+#ifdef GL_SPIRV
+// Only in the web's translation, which goes through SPIR-V and so past the preprocessor: a
+// specialization constant, which the translation turns back into this macro and its default.
+layout(constant_id = 0) const int LIT_LIGHTS = 31;
+#elif !defined(LIT_LIGHTS)
 #define LIT_LIGHTS 31
 #endif
 bool shaded(int i) {
