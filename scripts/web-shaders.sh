@@ -17,7 +17,8 @@
 #   looked up by name.
 # - the preprocessor has run: a #define placed after the #version line changes nothing,
 #   except for a specialization constant (layout(constant_id = N) const, which a desktop
-#   file declares under #ifdef GL_SPIRV, defined only when compiling to SPIR-V): it comes
+#   file declares under #if defined(EV_WEB) && defined(GL_SPIRV), the latter defined only
+#   when compiling to SPIR-V, never by a desktop driver compiling the source): it comes
 #   out as "#ifndef NAME / #define NAME DEFAULT / #endif" under its own name, so that a
 #   #define NAME placed after the #version line sets it, as the desktop's LIT_LIGHTS.
 #
@@ -145,7 +146,7 @@ report() {
 sources=()
 while IFS= read -r -d '' src; do
     sources+=("$src")
-done < <(find "$src_dir" -type f \( -name '*.vert' -o -name '*.frag' \) -print0 | sort -z)
+done < <(find "$src_dir" -type f \( -name '*.vert' -o -name '*.frag' \) -print0 | LC_ALL=C sort -z)
 if [ ${#sources[@]} -eq 0 ]; then
     echo "web-shaders: no *.vert or *.frag under $src_dir" >&2
     exit 1

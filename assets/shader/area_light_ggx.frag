@@ -31,7 +31,7 @@ struct AreaLight {
 const int MAX_LIGHTS = 5;
 // Bit i set: light i is shaded. The program may be built with the lights that are dark in
 // the frame left out, so that their code is not there to run; without it all are shaded.
-#ifdef GL_SPIRV
+#if defined(EV_WEB) && defined(GL_SPIRV)
 // Only in the web's translation, which goes through SPIR-V and so past the preprocessor: a
 // specialization constant, which the translation turns back into this macro and its default.
 layout(constant_id = 0) const int LIT_LIGHTS = 31;
