@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tools and the tests need; with the argument
 # "fuzz", also what the fuzzers need (clang and its libFuzzer); with "windows", also those of
-# the Windows cross build and its test under Wine.
+# the Windows cross build and its test under Wine; with "web", also those of the web build.
 # Does nothing when they are all present; uses sudo when not run as root.
 set -euo pipefail
 
@@ -17,12 +17,20 @@ packages=(
     slurmctld slurmd slurm-client munge
     gnuplot-nox # the plot of make bench
 )
+# The Khronos shader tools: make test checks every shader with the reference front end and
+# translates them as the web build does (scripts/web-shaders.sh).
+shader_tools=(glslang-tools spirv-cross)
+packages+=("${shader_tools[@]}")
 if [ "${1:-}" = "windows" ]; then
     # The cross compiler, apt-get source (dpkg-dev) for Debian's sources of the libraries,
     # utf8cpp's headers for Assimp, and Wine to run the result, with the X and GL libraries
     # it loads at run time (only recommended by its package).
     packages+=(g++-mingw-w64-x86-64-posix dpkg-dev libutfcpp-dev wine64
         libgl1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1 libxrender1 libxxf86vm1 libxfixes3)
+fi
+if [ "${1:-}" = web ]; then
+    # The shaders' translation to GLSL ES 3.00.
+    packages+=("${shader_tools[@]}")
 fi
 if [ "${1:-}" = fuzz ]; then
     packages+=(clang libclang-rt-dev)
