@@ -8,7 +8,8 @@
 #   @capture SIZE FRAMES_PER_S          @capture-setup SIZE S
 #   @studio-interface SIZE RATIO (the studio's frame with its interface over without)
 #   @target SIZE NAME VALUE COMPARISON LIMIT (a figure and the bound it is held to; the
-#   comparison is <=, < or >=), listed above the table with whether each one holds
+#   comparison is <=, < or >=), listed above the table with whether each one holds. The
+#   targets are guards against regressions: today's figures hold them, a slower change does not.
 set -euo pipefail
 figures=$1
 out=$2
@@ -48,6 +49,8 @@ targets() {
             if (n == 0) exit
             printf "Targets (%d of %d met):\n", met, n
             for (i = 1; i <= n; ++i) print lines[i]
+            if (met == n) print "All targets met."
+            else printf "%d of the targets NOT met: a regression, or a figure that failed to come.\n", n - met
             print ""
         }' "$figures"
 }

@@ -14,26 +14,30 @@
 
 namespace {
 
-// A numeric setting: its key, its member and the values that make sense for it. Outside
-// the range the film is black, white or meaningless, so such a value is refused.
+// A numeric setting: its key, its member and the range it is usually set within. A value
+// outside that range is still the user's choice and makes a picture (a saturated or a faint
+// one), so it is used, with a warning. Only a value that makes no picture is refused: for
+// `positive` settings, zero or less (an exposure of zero is black, a negative one is not a
+// picture at all; an occlusion radius of zero or less samples no neighbourhood).
 struct NumericSetting {
     const char* key;
     float SceneSettings::*member;
-    float lowest;
-    float highest;
+    float usualLowest;
+    float usualHighest;
+    bool positive;
 };
 
 // In the order the values are converted (and so warned about).
 constexpr NumericSetting kNumericSettings[] = {
-    {"exposure", &SceneSettings::exposure, 0.001f, 10000.0f},
-    {"specularStrength", &SceneSettings::specularStrength, 0.0f, 10.0f},
-    {"roughnessStrength", &SceneSettings::roughnessStrength, 0.0f, 10.0f},
-    {"bloomStrength", &SceneSettings::bloomStrength, 0.0f, 1.0f},
-    {"dirtMaskIntensity", &SceneSettings::dirtMaskIntensity, 0.0f, 10.0f},
-    {"ssao_radius", &SceneSettings::ssaoRadius, 0.1f, 1000.0f},
-    {"ssao_bias", &SceneSettings::ssaoBias, 0.0f, 100.0f},
-    {"ssao_magnitude", &SceneSettings::ssaoMagnitude, 0.0f, 10.0f},
-    {"ssao_contrast", &SceneSettings::ssaoContrast, 0.0f, 10.0f},
+    {"exposure", &SceneSettings::exposure, 0.001f, 10000.0f, true},
+    {"specularStrength", &SceneSettings::specularStrength, 0.0f, 10.0f, false},
+    {"roughnessStrength", &SceneSettings::roughnessStrength, 0.0f, 10.0f, false},
+    {"bloomStrength", &SceneSettings::bloomStrength, 0.0f, 1.0f, false},
+    {"dirtMaskIntensity", &SceneSettings::dirtMaskIntensity, 0.0f, 10.0f, false},
+    {"ssao_radius", &SceneSettings::ssaoRadius, 0.1f, 1000.0f, true},
+    {"ssao_bias", &SceneSettings::ssaoBias, 0.0f, 100.0f, false},
+    {"ssao_magnitude", &SceneSettings::ssaoMagnitude, 0.0f, 10.0f, false},
+    {"ssao_contrast", &SceneSettings::ssaoContrast, 0.0f, 10.0f, false},
 };
 
 // The conversion std::stof performs (leading white space skipped, longest numeric prefix,
@@ -65,10 +69,15 @@ void convert(const NumericSetting& setting, const std::string* text, const std::
     if (!value) {
         ev::log::warn("Setting \"", setting.key, "\" in ", path, " is not a usable number: \"", *text,
                       "\"; keeping ", target);
-    } else if (*value < setting.lowest || *value > setting.highest) {
-        ev::log::warn("Setting \"", setting.key, "\" in ", path, " is outside its range [", setting.lowest,
-                      ", ", setting.highest, "]: \"", *text, "\"; keeping ", target);
+    } else if (setting.positive && *value <= 0.0f) {
+        ev::log::warn("Setting \"", setting.key, "\" in ", path, " must be greater than 0: \"", *text,
+                      "\"; keeping ", target);
     } else {
+        if (*value < setting.usualLowest || *value > setting.usualHighest) {
+            ev::log::warn("Setting \"", setting.key, "\" in ", path, " is outside its usual range [",
+                          setting.usualLowest, ", ", setting.usualHighest, "]: \"", *text, "\"; using ",
+                          *value);
+        }
         target = *value;
     }
 }

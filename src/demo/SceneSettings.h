@@ -12,8 +12,11 @@ public:
     static bool isOutputBufferName(const std::string& name);
 
     // Reads the file. When it cannot be read every value keeps what it had (error logged) and
-    // false is returned. A number that is missing, is not a finite number, or lies outside the
-    // range its setting allows keeps its value too, with a warning naming the key and the text.
+    // false is returned. A number that is missing or is not a finite number keeps its value
+    // too, with a warning naming the key and the text, and so does zero or less for the
+    // settings that make no picture with it (exposure, SSAO radius). A finite number outside
+    // the range a setting is usually given is used as written, with a warning naming the key,
+    // the value and that range.
     // An output name that names no image is kept (it shows the finished image) with a warning
     // that lists the names.
     bool load(const std::string& path);

@@ -91,15 +91,18 @@ const Case kCases[] = {
      "[ERROR]: Could not compile vertex shader assets/shader/quadRender.vert", 1, 14},
     {"BloomShaderBroken", "assets/shader/downsample.frag", Break::Replace, kBrokenGlsl,
      "[ERROR]: Could not compile fragment shader assets/shader/downsample.frag", 1},
-    // Settings: refused values keep the defaults, so the film is still the demo's.
+    // Settings: refused values keep the defaults, so the film is still the demo's; a finite value
+    // outside the usual range is used as written.
     {"ExposureNan", "assets/settings.ini", Break::SetLine, "exposure = nan",
      "[WARN]: Setting \"exposure\" in assets/settings.ini is not a usable number: \"nan\"; keeping 40", 0},
     {"BloomInfinite", "assets/settings.ini", Break::SetLine, "bloomStrength = inf",
      "[WARN]: Setting \"bloomStrength\" in assets/settings.ini is not a usable number: \"inf\"", 0},
     {"SsaoRadiusNegative", "assets/settings.ini", Break::SetLine, "ssao_radius = -5",
-     "[WARN]: Setting \"ssao_radius\" in assets/settings.ini is outside its range", 0},
+     "[WARN]: Setting \"ssao_radius\" in assets/settings.ini must be greater than 0: \"-5\"; keeping 60", 0},
     {"ExposureAbsurd", "assets/settings.ini", Break::SetLine, "exposure = 1e9",
-     "[WARN]: Setting \"exposure\" in assets/settings.ini is outside its range", 0},
+     "[WARN]: Setting \"exposure\" in assets/settings.ini is outside its usual range [0.001, 10000]: "
+     "\"1e9\"; using 1e+09",
+     0},
     {"OutputBufferUnknown", "assets/settings.ini", Break::SetLine, "outputBuffer = depth",
      "[WARN]: Setting \"outputBuffer\" in assets/settings.ini names no image: \"depth\"; showing the "
      "finished "

@@ -5,6 +5,7 @@
 #include "common/Files.h"
 #include "common/PngFile.h"
 #include "common/PrivateDisplay.h"
+#include "support/GlErrorLines.h"
 #include "support/TestFiles.h"
 #include "support/WindowGrab.h"
 
@@ -313,10 +314,7 @@ TEST_F(DemoProgram, RunsWithoutGlErrorsUnderMesaDebug) {
     launch({"MESA_DEBUG=1"});
     waitForSceneSeconds(3.0);
     closeCleanly();
-    const std::string errors = demo->standardError();
-    EXPECT_THAT(errors, testing::Not(testing::HasSubstr("Mesa: User error")));
-    EXPECT_THAT(errors, testing::Not(testing::HasSubstr("GL_INVALID")));
-    EXPECT_THAT(demo->standardOutput(), testing::Not(testing::HasSubstr("OpenGL error")));
+    EXPECT_THAT(ev::test::glErrorLines(demo->standardError(), demo->standardOutput()), testing::IsEmpty());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "common/PngFile.h"
 #include "common/PrivateDisplay.h"
 #include "support/CaptureTool.h"
+#include "support/GlErrorLines.h"
 #include "support/TestFiles.h"
 #include "support/WindowGrab.h"
 
@@ -123,8 +124,7 @@ protected:
         args.insert(args.end(), extra.begin(), extra.end());
         const ev::test::ToolRun run = ev::test::runCaptureTool(args, env);
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_THAT(run.err, testing::Not(testing::HasSubstr("Mesa: User error")));
-        EXPECT_THAT(run.err, testing::Not(testing::HasSubstr("GL_INVALID")));
+        EXPECT_THAT(ev::test::glErrorLines(run.err, run.out), testing::IsEmpty());
         EXPECT_THAT(run.out, testing::Not(testing::HasSubstr("[ERROR]"))) << "the scene reported an error";
         std::map<std::string, RgbImage> images;
         for (const std::string& moment : moments) {

@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "audio/SoundEngine.h"
 #include "support/NativeWindow.h"
+#include "support/WindowRetry.h"
 
 #include <GLFW/glfw3.h>
 #include <X11/keysym.h>
@@ -11,12 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-using ev::app::Application;
 using ev::app::LayerBase;
 using testing::HasSubstr;
 
@@ -64,12 +65,30 @@ public:
     std::function<void()> onRenderHook;
 };
 
-class TestApp : public Application {
+class TestApp : public ev::app::Application {
 public:
-    TestApp() : Application("Test App", 123, 45) {}
+    TestApp() : ev::app::Application("Test App", 123, 45) {}
     void onStart() override {}
     void onShutdown() override { ++shutdowns; }
     int shutdowns = 0;
+};
+
+// Each test's application. The X server may refuse a connection now and then (GLFW cannot
+// initialise): the window is then tried once more, and a test that still has none fails with
+// GLFW's reason instead of going on without a window.
+class Application : public testing::Test {
+protected:
+    // A new application with its window, or null with `failure` saying why.
+    std::unique_ptr<TestApp> open() {
+        std::unique_ptr<TestApp> app =
+            ev::test::makeWithWindow([] { return std::make_unique<TestApp>(); }, failure);
+        if (!app->hasContext()) {
+            return nullptr;
+        }
+        return app;
+    }
+
+    std::string failure;
 };
 
 std::vector<std::string> infoLines(const std::string& out) {
@@ -81,21 +100,21 @@ std::vector<std::string> infoLines(const std::string& out) {
     return lines;
 }
 
-TEST(Application, ConstructionLogsStartupAndCoversThePrimaryMonitor) {
+TEST_F(Application, ConstructionLogsStartupAndCoversThePrimaryMonitor) {
     testing::internal::CaptureStdout();
-    TestApp app;
+    const std::unique_ptr<TestApp> app = open();
     const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(app) << failure;
     EXPECT_THAT(out, HasSubstr("[Ember Vale][INFO]: Initializing Audio Engine...\n"));
     EXPECT_THAT(
         out, HasSubstr(
                  "[Ember Vale][INFO]: Creating Window...\n[Ember Vale][INFO]: Settings User Callbacks...\n"));
     EXPECT_LT(out.find("Initializing Audio Engine..."), out.find("Creating Window..."));
-    ASSERT_TRUE(app.hasContext());
 
     // Full screen at the monitor's mode, whatever size the constructor was given.
     const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor());
-    EXPECT_EQ(app.getWindow()->getWidth(), mode->width);
-    EXPECT_EQ(app.getWindow()->getHeight(), mode->height);
+    EXPECT_EQ(app->getWindow()->getWidth(), mode->width);
+    EXPECT_EQ(app->getWindow()->getHeight(), mode->height);
     EXPECT_NE(mode->width, 123);
 
     GLfloat clear[4];
@@ -107,72 +126,76 @@ TEST(Application, ConstructionLogsStartupAndCoversThePrimaryMonitor) {
     EXPECT_EQ(viewport[3], mode->height);
 }
 
-TEST(Application, NullSceneIsRefusedWithAWarning) {
-    TestApp app;
+TEST_F(Application, NullSceneIsRefusedWithAWarning) {
+    const std::unique_ptr<TestApp> app = open();
+    ASSERT_TRUE(app) << failure;
     auto layer = std::make_shared<RecordingLayer>();
-    app.setActiveScene(layer);
+    app->setActiveScene(layer);
     testing::internal::CaptureStdout();
-    app.setActiveScene(nullptr);
+    app->setActiveScene(nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "[Ember Vale][WARN]: The given Scene was null!\n");
-    EXPECT_EQ(app.getActiveScene(), layer);
+    EXPECT_EQ(app->getActiveScene(), layer);
 }
 
-TEST(Application, SceneIsAttachedOnceAndKeepsItsStartTime) {
-    TestApp app;
+TEST_F(Application, SceneIsAttachedOnceAndKeepsItsStartTime) {
+    const std::unique_ptr<TestApp> app = open();
+    ASSERT_TRUE(app) << failure;
     auto layer = std::make_shared<RecordingLayer>();
     const double before = glfwGetTime();
-    app.setActiveScene(layer);
-    const double start = app.getSceneStartTime();
+    app->setActiveScene(layer);
+    const double start = app->getSceneStartTime();
     EXPECT_GE(start, before);
-    EXPECT_EQ(layer->attachedWindow, app.getWindow());
+    EXPECT_EQ(layer->attachedWindow, app->getWindow());
 
-    app.setActiveScene(layer);
+    app->setActiveScene(layer);
     EXPECT_EQ(layer->calls, std::vector<std::string>{"attach"});
-    EXPECT_EQ(app.getSceneStartTime(), start);
+    EXPECT_EQ(app->getSceneStartTime(), start);
 
     // A layer that did not finish loading is attached again when it is set again.
     auto failing = std::make_shared<RecordingLayer>(false);
-    app.setActiveScene(failing);
-    app.setActiveScene(failing);
+    app->setActiveScene(failing);
+    app->setActiveScene(failing);
     EXPECT_EQ(failing->calls, (std::vector<std::string>{"attach", "attach"}));
 }
 
-TEST(Application, RunGivesFrameCallsInOrderAndShutsDown) {
-    TestApp app;
+TEST_F(Application, RunGivesFrameCallsInOrderAndShutsDown) {
+    const std::unique_ptr<TestApp> app = open();
+    ASSERT_TRUE(app) << failure;
     auto layer = std::make_shared<RecordingLayer>();
-    app.setActiveScene(layer);
+    app->setActiveScene(layer);
     int frames = 0;
     layer->onRenderHook = [&] {
-        app.run(); // re-entry while running: returns at once without a line
+        app->run(); // re-entry while running: returns at once without a line
         if (++frames == 3) {
-            glfwSetWindowShouldClose(app.getWindow()->getNativeWindow(), GLFW_TRUE);
+            glfwSetWindowShouldClose(app->getWindow()->getNativeWindow(), GLFW_TRUE);
         }
     };
     std::weak_ptr<RecordingLayer> watch = layer;
     layer.reset();
 
     testing::internal::CaptureStdout();
-    app.run();
+    app->run();
     const std::string out = testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(infoLines(out), (std::vector<std::string>{"[Ember Vale][INFO]: Running Application!",
                                                         "[Ember Vale][INFO]: Closing Application",
                                                         "[Ember Vale][INFO]: Application Closed"}));
-    EXPECT_EQ(app.shutdowns, 1);
+    EXPECT_EQ(app->shutdowns, 1);
     EXPECT_TRUE(watch.expired()) << "the scene is released while the context still exists";
 }
 
-TEST(Application, FrameCallsCarryTheSameSceneTime) {
-    TestApp app;
+TEST_F(Application, FrameCallsCarryTheSameSceneTime) {
+    const std::unique_ptr<TestApp> app = open();
+    ASSERT_TRUE(app) << failure;
     auto layer = std::make_shared<RecordingLayer>();
-    app.setActiveScene(layer);
+    app->setActiveScene(layer);
     layer->onRenderHook = [&] {
         if (layer->renderTimes.size() == 4) {
-            glfwSetWindowShouldClose(app.getWindow()->getNativeWindow(), GLFW_TRUE);
+            glfwSetWindowShouldClose(app->getWindow()->getNativeWindow(), GLFW_TRUE);
         }
     };
     auto keep = layer;
-    app.run();
+    app->run();
 
     std::vector<std::string> expected;
     for (int i = 0; i < 4; ++i) {
@@ -186,39 +209,42 @@ TEST(Application, FrameCallsCarryTheSameSceneTime) {
     EXPECT_GE(keep->updateTimes.front(), 0.0);
 }
 
-TEST(Application, UnattachedSceneGetsNoFramesButEventsAndTitleGoOn) {
-    TestApp app;
+TEST_F(Application, UnattachedSceneGetsNoFramesButEventsAndTitleGoOn) {
+    const std::unique_ptr<TestApp> app = open();
+    ASSERT_TRUE(app) << failure;
     auto layer = std::make_shared<RecordingLayer>(false);
-    app.setActiveScene(layer);
-    GLFWwindow* native = app.getWindow()->getNativeWindow();
+    app->setActiveScene(layer);
+    GLFWwindow* native = app->getWindow()->getNativeWindow();
     ev::test::requestClose(native); // processed by the first frame's event poll
     auto keep = layer;
 
     testing::internal::CaptureStdout();
-    app.run();
+    app->run();
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(keep->calls, std::vector<std::string>{"attach"});
 }
 
-TEST(Application, TitleShowsInfiniteMillisecondsDuringTheFirstSecond) {
-    TestApp app;
+TEST_F(Application, TitleShowsInfiniteMillisecondsDuringTheFirstSecond) {
+    const std::unique_ptr<TestApp> app = open();
+    ASSERT_TRUE(app) << failure;
     auto layer = std::make_shared<RecordingLayer>();
-    app.setActiveScene(layer);
+    app->setActiveScene(layer);
     std::string title;
     layer->onRenderHook = [&] {
-        title = ev::test::nativeTitle(app.getWindow()->getNativeWindow());
-        glfwSetWindowShouldClose(app.getWindow()->getNativeWindow(), GLFW_TRUE);
+        title = ev::test::nativeTitle(app->getWindow()->getNativeWindow());
+        glfwSetWindowShouldClose(app->getWindow()->getNativeWindow(), GLFW_TRUE);
     };
     auto keep = layer;
-    app.run();
+    app->run();
     EXPECT_THAT(title, testing::MatchesRegex("Test App \\| FPS: 0 \\| infms \\| [0-9]+\\.[0-9]{6}"));
 }
 
-TEST(Application, NoActiveSceneWarnsEveryFrame) {
-    TestApp app;
-    ev::test::requestClose(app.getWindow()->getNativeWindow());
+TEST_F(Application, NoActiveSceneWarnsEveryFrame) {
+    const std::unique_ptr<TestApp> app = open();
+    ASSERT_TRUE(app) << failure;
+    ev::test::requestClose(app->getWindow()->getNativeWindow());
     testing::internal::CaptureStdout();
-    app.run();
+    app->run();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(infoLines(out), (std::vector<std::string>{"[Ember Vale][INFO]: Running Application!",
                                                         "[Ember Vale][WARN]: No active scene!",
@@ -228,37 +254,38 @@ TEST(Application, NoActiveSceneWarnsEveryFrame) {
 
 // `run` drops the sound engine at its end; an application made after that in the same
 // process must get a new engine, not the pointer to the freed one.
-TEST(Application, SecondApplicationInOneProcessGetsANewSoundEngine) {
-    ev::audio::SoundEngine*& engine = Application::getSoundEngine();
+TEST_F(Application, SecondApplicationInOneProcessGetsANewSoundEngine) {
+    ev::audio::SoundEngine*& engine = ev::app::Application::getSoundEngine();
     {
-        TestApp first;
-        ASSERT_TRUE(first.hasContext());
+        const std::unique_ptr<TestApp> first = open();
+        ASSERT_TRUE(first) << failure;
         ASSERT_NE(engine, nullptr) << "no audio device (tests run with SDL_AUDIODRIVER=dummy)";
-        ev::test::requestClose(first.getWindow()->getNativeWindow());
+        ev::test::requestClose(first->getWindow()->getNativeWindow());
         testing::internal::CaptureStdout();
-        first.run();
+        first->run();
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(engine, nullptr) << "the shared pointer still names the dropped engine";
     }
-    TestApp second;
-    ASSERT_TRUE(second.hasContext());
-    ASSERT_NE(Application::getSoundEngine(), nullptr);
-    EXPECT_EQ(Application::getSoundEngine()->playingCount(), 0);
-    EXPECT_TRUE(Application::getSoundEngine()->play2D("assets/audio/ember_vale.wav"));
-    EXPECT_EQ(Application::getSoundEngine()->playingCount(), 1);
-    ev::test::requestClose(second.getWindow()->getNativeWindow());
+    const std::unique_ptr<TestApp> second = open();
+    ASSERT_TRUE(second) << failure;
+    ASSERT_NE(ev::app::Application::getSoundEngine(), nullptr);
+    EXPECT_EQ(ev::app::Application::getSoundEngine()->playingCount(), 0);
+    EXPECT_TRUE(ev::app::Application::getSoundEngine()->play2D("assets/audio/ember_vale.wav"));
+    EXPECT_EQ(ev::app::Application::getSoundEngine()->playingCount(), 1);
+    ev::test::requestClose(second->getWindow()->getNativeWindow());
     testing::internal::CaptureStdout();
-    second.run();
+    second->run();
     testing::internal::GetCapturedStdout();
 }
 
-TEST(Application, CallbacksForwardEventsUnchangedToTheActiveScene) {
-    TestApp app;
-    GLFWwindow* native = app.getWindow()->getNativeWindow();
+TEST_F(Application, CallbacksForwardEventsUnchangedToTheActiveScene) {
+    const std::unique_ptr<TestApp> app = open();
+    ASSERT_TRUE(app) << failure;
+    GLFWwindow* native = app->getWindow()->getNativeWindow();
     ev::app::keyCallback(native, GLFW_KEY_A, 38, GLFW_PRESS, 0); // no scene yet: nothing happens
 
     auto layer = std::make_shared<RecordingLayer>(false); // events arrive even while not attached
-    app.setActiveScene(layer);
+    app->setActiveScene(layer);
     ev::app::keyCallback(native, GLFW_KEY_D, 40, GLFW_RELEASE, GLFW_MOD_SHIFT);
     ev::app::mouseButtonCallback(native, GLFW_MOUSE_BUTTON_RIGHT, GLFW_PRESS, GLFW_MOD_CONTROL);
     ev::app::scrollCallback(native, 1.25, -0.5);

@@ -21,6 +21,9 @@ class FullscreenPassTest : public ev::test::GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
+        if (HasFatalFailure()) {
+            return; // no context
+        }
         // A caller's program: paints the pass colour.
         ev::test::writeTextFile(dir.file("color.frag"), "#version 450 core\n"
                                                         "uniform vec3 quadColor;\n"
@@ -48,8 +51,10 @@ protected:
     }
 
     void TearDown() override {
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDisable(GL_BLEND);
+        if (ev::test::glWindow().hasContext()) {
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDisable(GL_BLEND);
+        }
         GlTest::TearDown();
     }
 

@@ -57,6 +57,9 @@ class MeshTest : public ev::test::GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
+        if (HasFatalFailure()) {
+            return; // no context
+        }
         ev::test::writeTextFile(dir.file("mesh.vert"), kVertexSource);
         ev::test::writeTextFile(dir.file("mesh.frag"), kFragmentSource);
         const std::string vertexPath = dir.file("mesh.vert");

@@ -38,6 +38,9 @@ class PerspectiveCameraGl : public ev::test::GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
+        if (HasFatalFailure()) {
+            return; // no context
+        }
         const GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource);
         const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource);
         program = glCreateProgram();
@@ -51,8 +54,10 @@ protected:
         ASSERT_EQ(linked, GL_TRUE);
     }
     void TearDown() override {
-        glUseProgram(0);
-        glDeleteProgram(program);
+        if (ev::test::glWindow().hasContext()) {
+            glUseProgram(0);
+            glDeleteProgram(program);
+        }
         GlTest::TearDown();
     }
 

@@ -35,6 +35,9 @@ class SceneTest : public ev::test::GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
+        if (HasFatalFailure()) {
+            return; // no context
+        }
         window = ev::test::sharedGlWindow();
         host = std::make_unique<ev::app::SceneHost>(window, ev::app::StepGrid(30.0));
         testing::internal::CaptureStdout();
@@ -45,7 +48,9 @@ protected:
         host->setRewind([this] { scene->rewind(); });
     }
     void TearDown() override {
-        window->setManualTime(std::nullopt);
+        if (window) {
+            window->setManualTime(std::nullopt);
+        }
         GlTest::TearDown();
     }
 

@@ -28,6 +28,9 @@ class TextureTest : public ev::test::GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
+        if (HasFatalFailure()) {
+            return; // no context
+        }
         // The upload guard reads glGetError, which still holds flags raised (and claimed) by earlier tests.
         while (glGetError() != GL_NO_ERROR) {
         }

@@ -1,6 +1,8 @@
 // A hidden OpenGL 4.5 core debug context shared by the GL tests of one process.
 #include "support/GlTestContext.h"
 
+#include "support/WindowRetry.h"
+
 #include <GLFW/glfw3.h>
 
 #include <cstdio>
@@ -22,6 +24,12 @@ void GLAPIENTRY onDebugMessage(GLenum, GLenum type, GLuint id, GLenum, GLsizei, 
         errorLog().push_back(code + std::string(message));
     }
 }
+
+// Why the window could not be made, in GLFW's words; empty when it was.
+std::string& windowFailure() {
+    static std::string reason;
+    return reason;
+}
 } // namespace
 
 std::shared_ptr<app::Window> sharedGlWindow() {
@@ -32,7 +40,9 @@ std::shared_ptr<app::Window> sharedGlWindow() {
         app::WindowOptions options;
         options.fullscreen = false;
         options.visible = false;
-        auto w = std::make_shared<app::Window>(256, 256, "ember-vale-tests", options);
+        auto w = makeWithWindow(
+            [&] { return std::make_shared<app::Window>(256, 256, "ember-vale-tests", options); },
+            windowFailure());
         if (w->hasContext()) {
             glEnable(GL_DEBUG_OUTPUT);
             glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
@@ -54,7 +64,8 @@ std::vector<std::string> takeGlErrors() {
 }
 
 void GlTest::SetUp() {
-    ASSERT_TRUE(glWindow().hasContext()) << "no OpenGL 4.5 context (is a display, e.g. Xvfb, available?)";
+    ASSERT_TRUE(glWindow().hasContext())
+        << "no OpenGL 4.5 context (is a display, e.g. Xvfb, available?): " << windowFailure();
     glfwMakeContextCurrent(glWindow().getNativeWindow());
     // Start clean: error flags and messages left by an earlier test of this process are not this test's.
     while (glGetError() != GL_NO_ERROR) {

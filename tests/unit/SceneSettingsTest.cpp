@@ -122,31 +122,41 @@ TEST_F(SceneSettingsFile, NumbersConvertLikeStofAndBadOnesKeepTheValue) {
     }
 }
 
-// Every numeric setting refuses values outside its range, keeping what it had, and says so
-// with the range; the bounds themselves are accepted.
-TEST_F(SceneSettingsFile, ValuesOutsideTheirRangeKeepTheValue) {
+// A finite value outside a setting's usual range is the user's choice: it is used, with one
+// warning that names the key, the value and the range. Only zero or less is refused, and only
+// where it makes no picture (exposure, SSAO radius); the bounds themselves pass silently.
+TEST_F(SceneSettingsFile, ValuesOutsideTheUsualRangeAreUsedWithAWarning) {
+    enum class Outcome { Used, UsedWithWarning, Refused };
     struct Case {
         const char* key;
         float SceneSettings::*member;
         const char* text;
-        bool accepted;
+        Outcome outcome;
         const char* range; // as the warning prints it
     };
     const Case cases[] = {
-        {"exposure", &SceneSettings::exposure, "-1", false, "[0.001, 10000]"},
-        {"exposure", &SceneSettings::exposure, "0", false, "[0.001, 10000]"},
-        {"exposure", &SceneSettings::exposure, "1e30", false, "[0.001, 10000]"},
-        {"exposure", &SceneSettings::exposure, "10000", true, ""},
-        {"specularStrength", &SceneSettings::specularStrength, "-0.5", false, "[0, 10]"},
-        {"roughnessStrength", &SceneSettings::roughnessStrength, "11", false, "[0, 10]"},
-        {"bloomStrength", &SceneSettings::bloomStrength, "1.5", false, "[0, 1]"},
-        {"bloomStrength", &SceneSettings::bloomStrength, "0", true, ""},
-        {"dirtMaskIntensity", &SceneSettings::dirtMaskIntensity, "-1", false, "[0, 10]"},
-        {"ssao_radius", &SceneSettings::ssaoRadius, "-5", false, "[0.1, 1000]"},
-        {"ssao_radius", &SceneSettings::ssaoRadius, "1000", true, ""},
-        {"ssao_bias", &SceneSettings::ssaoBias, "-1", false, "[0, 100]"},
-        {"ssao_magnitude", &SceneSettings::ssaoMagnitude, "12", false, "[0, 10]"},
-        {"ssao_contrast", &SceneSettings::ssaoContrast, "-2", false, "[0, 10]"},
+        {"exposure", &SceneSettings::exposure, "-1", Outcome::Refused, ""},
+        {"exposure", &SceneSettings::exposure, "0", Outcome::Refused, ""},
+        {"exposure", &SceneSettings::exposure, "-0", Outcome::Refused, ""},
+        {"exposure", &SceneSettings::exposure, "0.0005", Outcome::UsedWithWarning, "[0.001, 10000]"},
+        {"exposure", &SceneSettings::exposure, "1e30", Outcome::UsedWithWarning, "[0.001, 10000]"},
+        {"exposure", &SceneSettings::exposure, "10000", Outcome::Used, ""},
+        {"exposure", &SceneSettings::exposure, "0.001", Outcome::Used, ""},
+        {"specularStrength", &SceneSettings::specularStrength, "-0.5", Outcome::UsedWithWarning, "[0, 10]"},
+        {"specularStrength", &SceneSettings::specularStrength, "0", Outcome::Used, ""},
+        {"roughnessStrength", &SceneSettings::roughnessStrength, "25", Outcome::UsedWithWarning, "[0, 10]"},
+        {"roughnessStrength", &SceneSettings::roughnessStrength, "10", Outcome::Used, ""},
+        {"bloomStrength", &SceneSettings::bloomStrength, "1.5", Outcome::UsedWithWarning, "[0, 1]"},
+        {"bloomStrength", &SceneSettings::bloomStrength, "0", Outcome::Used, ""},
+        {"dirtMaskIntensity", &SceneSettings::dirtMaskIntensity, "-1", Outcome::UsedWithWarning, "[0, 10]"},
+        {"ssao_radius", &SceneSettings::ssaoRadius, "-5", Outcome::Refused, ""},
+        {"ssao_radius", &SceneSettings::ssaoRadius, "0", Outcome::Refused, ""},
+        {"ssao_radius", &SceneSettings::ssaoRadius, "0.05", Outcome::UsedWithWarning, "[0.1, 1000]"},
+        {"ssao_radius", &SceneSettings::ssaoRadius, "5000", Outcome::UsedWithWarning, "[0.1, 1000]"},
+        {"ssao_radius", &SceneSettings::ssaoRadius, "1000", Outcome::Used, ""},
+        {"ssao_bias", &SceneSettings::ssaoBias, "-1", Outcome::UsedWithWarning, "[0, 100]"},
+        {"ssao_magnitude", &SceneSettings::ssaoMagnitude, "12", Outcome::UsedWithWarning, "[0, 10]"},
+        {"ssao_contrast", &SceneSettings::ssaoContrast, "-2", Outcome::UsedWithWarning, "[0, 10]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.text);
@@ -157,16 +167,25 @@ TEST_F(SceneSettingsFile, ValuesOutsideTheirRangeKeepTheValue) {
                                         "dirtMaskIntensity = 0.35\nssao_radius = 60\nssao_bias = 2\n"
                                         "ssao_magnitude = 1\nssao_contrast = 1\n" +
                                             std::string(c.key) + " = " + c.text + "\n");
-        if (c.accepted) {
+        const std::string start = "[Ember Vale][WARN]: Setting \"" + std::string(c.key) + "\" in " + path();
+        std::ostringstream shown;
+        switch (c.outcome) {
+        case Outcome::Used:
             EXPECT_EQ(s.*c.member, std::stof(c.text));
             EXPECT_EQ(log, "");
-        } else {
+            break;
+        case Outcome::UsedWithWarning:
+            EXPECT_EQ(s.*c.member, std::stof(c.text));
+            shown << std::stof(c.text);
+            EXPECT_EQ(log, start + " is outside its usual range " + c.range + ": \"" + c.text + "\"; using " +
+                               shown.str() + "\n");
+            break;
+        case Outcome::Refused:
             EXPECT_EQ(s.*c.member, before);
-            std::ostringstream kept;
-            kept << before;
-            EXPECT_EQ(log, "[Ember Vale][WARN]: Setting \"" + std::string(c.key) + "\" in " + path() +
-                               " is outside its range " + c.range + ": \"" + c.text + "\"; keeping " +
-                               kept.str() + "\n");
+            shown << before;
+            EXPECT_EQ(log,
+                      start + " must be greater than 0: \"" + c.text + "\"; keeping " + shown.str() + "\n");
+            break;
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "common/Files.h"
 #include "common/PngFile.h"
 #include "common/PrivateDisplay.h"
+#include "support/GlErrorLines.h"
 #include "support/TestFiles.h"
 #include "support/WindowGrab.h"
 
@@ -191,10 +192,7 @@ protected:
         EXPECT_THAT(softwareNotices.front(), testing::Not(testing::HasSubstr("make run")));
         EXPECT_THAT(softwareNotices.front(), testing::Not(testing::HasSubstr("build/")));
 
-        const std::string errors = demo->standardError();
-        EXPECT_THAT(errors, testing::Not(testing::HasSubstr("Mesa: User error")));
-        EXPECT_THAT(errors, testing::Not(testing::HasSubstr("GL_INVALID")));
-        EXPECT_THAT(out, testing::Not(testing::HasSubstr("OpenGL error")));
+        EXPECT_THAT(ev::test::glErrorLines(demo->standardError(), out), testing::IsEmpty());
     }
 
     PrivateDisplay x{kScreenWidth, kScreenHeight};
