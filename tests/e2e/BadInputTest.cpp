@@ -46,6 +46,8 @@ struct Case {
     const char* says; // a line (on either stream) that names what is wrong
     int status;
     unsigned seed = 0; // for RandomBytes: the same noise in every run
+    // Whether a status-0 still is the untouched assets' one: a setting used as written changes it.
+    bool sameStill = true;
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -102,7 +104,7 @@ const Case kCases[] = {
     {"ExposureAbsurd", "assets/settings.ini", Break::SetLine, "exposure = 1e9",
      "[WARN]: Setting \"exposure\" in assets/settings.ini is outside its usual range [0.001, 10000]: "
      "\"1e9\"; using 1e+09",
-     0},
+     0, 0, false},
     {"OutputBufferUnknown", "assets/settings.ini", Break::SetLine, "outputBuffer = depth",
      "[WARN]: Setting \"outputBuffer\" in assets/settings.ini names no image: \"depth\"; showing the "
      "finished "
@@ -240,17 +242,19 @@ std::string streamsOf(const std::string& film) {
     return out;
 }
 
-void expectSameStill(const std::string& still, const std::string& reference) {
+size_t differingBytes(const std::string& still, const std::string& reference) {
     const std::optional<ev::tools::RgbImage> image = ev::tools::png::read(still);
     const std::optional<ev::tools::RgbImage> expected = ev::tools::png::read(reference);
-    ASSERT_TRUE(image && expected) << still << ", " << reference;
-    ASSERT_EQ(image->width, expected->width);
-    ASSERT_EQ(image->height, expected->height);
+    EXPECT_TRUE(image && expected) << still << ", " << reference;
+    if (!image || !expected || image->width != expected->width || image->height != expected->height) {
+        ADD_FAILURE() << "the stills differ in size: " << still << ", " << reference;
+        return SIZE_MAX;
+    }
     size_t differing = 0;
     for (size_t i = 0; i < image->pixels.size(); ++i) {
         differing += image->pixels[i] != expected->pixels[i];
     }
-    EXPECT_EQ(differing, 0u) << "bytes of the still that differ from the untouched assets' still";
+    return differing;
 }
 
 class BadInput : public testing::TestWithParam<Case> {
@@ -289,7 +293,13 @@ TEST_P(BadInput, IsNamedAndEndsTheCaptureWithTheRightStatus) {
     } else if (c.status == 0) {
         ASSERT_TRUE(fs::exists(out + "/20.000.png")) << log;
         if (c.file[0] != '\0') {
-            expectSameStill(out + "/20.000.png", untouchedStill());
+            const size_t differing = differingBytes(out + "/20.000.png", untouchedStill());
+            if (c.sameStill) {
+                EXPECT_EQ(differing, 0u) << "bytes of the still that differ from the untouched assets' still";
+            } else {
+                EXPECT_GT(differing, 0u)
+                    << "a setting used as written left the still as the defaults make it";
+            }
         }
     } else {
         EXPECT_FALSE(fs::exists(out)) << "a capture of a scene that did not load wrote something";
