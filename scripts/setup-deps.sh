@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tools and the tests need; with the argument
 # "fuzz", also what the fuzzers need (clang and its libFuzzer); with "windows", also those of
-# the Windows cross build and its test under Wine.
+# the Windows cross build and its test under Wine; with "dist", also those of make dist.
 # Does nothing when they are all present; uses sudo when not run as root.
 set -euo pipefail
 
@@ -23,6 +23,11 @@ if [ "${1:-}" = "windows" ]; then
     # it loads at run time (only recommended by its package).
     packages+=(g++-mingw-w64-x86-64-posix dpkg-dev libutfcpp-dev wine64
         libgl1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1 libxrender1 libxxf86vm1 libxfixes3)
+fi
+if [ "${1:-}" = dist ]; then
+    # make dist: the Debian package's tools (dpkg-shlibdeps, dpkg-gencontrol), its checker
+    # and the manual pages of the tools from their --help.
+    packages+=(dpkg-dev lintian help2man)
 fi
 if [ "${1:-}" = fuzz ]; then
     packages+=(clang libclang-rt-dev)

@@ -14,6 +14,7 @@ struct StudioOptions {
     bool paused = false;
     std::string assets = "assets";
     bool help = false;
+    bool version = false; // --version: print the version and stop
 
     // nullopt with `error` set when the arguments make no sense.
     static std::optional<StudioOptions> parse(const std::vector<std::string>& args, std::string& error);
