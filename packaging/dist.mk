@@ -97,7 +97,7 @@ RENDERERS = xvfb-run -a glxinfo -B 2>/dev/null | sed -n \
 $(README): packaging/dist/README.txt.in $(WORK)/readme.options
 	@mkdir -p $(@D)
 	mesa="$$($(RENDERERS))"; \
-	renderers="  - Linux: Mesa's $${mesa:-llvmpipe}, under Xvfb (the package, installed);"; \
+	renderers="  - Linux: Mesa's $${mesa:-llvmpipe},\n    under Xvfb (the package, installed);"; \
 	renderers="$$renderers\n  - Windows: the same llvmpipe under Wine (the zip's program)"; \
 	$(if $(filter 1,$(DIST_WEB)),renderers="$$renderers;\n  - the browser: headless Chromium's WebGL 2 on SwiftShader";) \
 	renderers="$$renderers.\nNo hardware driver has been tried."; \

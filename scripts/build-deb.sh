@@ -87,7 +87,7 @@ chmod 644 "$stage$docdir/changelog.gz"
 
 # Dependencies from the programs' shared libraries.
 sed "s|@MAINTAINER@|$maintainer|" "$packaging/control" > "$work/debian/control"
-(cd "$work" && dpkg-shlibdeps -Tdebian/substvars -e "$stage$libdir/"*)
+(cd "$work" && dpkg-shlibdeps -Tdebian/substvars -e "debian/$name$libdir/"*)
 
 # The copyright file names what is linked (the packages dpkg-shlibdeps found the programs'
 # libraries in) and what is compiled in, with the licences each package's copyright file states.
