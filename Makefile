@@ -17,9 +17,21 @@ WINE_PREFIX ?= $(abspath $(WIN_BUILD_DIR))/wineprefix
 # start-up at 1280x720 and more at full screen; frames are as fast either way. A value
 # already in the environment wins (GLIBC_TUNABLES= turns it off).
 export GLIBC_TUNABLES ?= glibc.malloc.hugetlb=1
+# Release: the files of one version (scripts/version.sh) in DIST_DIR. DIST_SIZE is the film's
+# size, DIST_FILM_RANGE a part of it (e.g. "--from 20 --to 22", for tests), DIST_CLUSTER the
+# options of scripts/capture-cluster.sh to render it on Slurm (e.g. "--segments 40 --partition batch").
+DIST_DIR ?= out/dist
+DIST_SIZE ?= 640x360
+DIST_FILM_RANGE ?=
+DIST_CLUSTER ?=
+# 1 once this Makefile has a `web` target: make dist then builds the site and packs out/web/.
+DIST_WEB ?= 0
+# The release test's own set: a film of two seconds keeps it short.
+TEST_DIST_DIR ?= $(BUILD_DIR)/dist-test
+TEST_DIST_RANGE ?= --from 20 --to 22
 
 .PHONY: all deps configure build assets run test test-sanitize fuzz bench format clean windows-deps windows test-windows \
-	wine-prefix windows-screenshot
+	wine-prefix windows-screenshot dist test-dist
 
 all: build
 
@@ -46,7 +58,7 @@ run: build
 # that connects during that moment finds no display.
 test: build
 	cd $(BUILD_DIR) && SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 $(TEST_SCREEN) -noreset" \
-		ctest --output-on-failure -j $(JOBS) -LE windows
+		ctest --output-on-failure -j $(JOBS) -LE 'windows|dist'
 
 # The same tests on a build with AddressSanitizer, UndefinedBehaviorSanitizer and leak
 # detection (its own build directory; the assets are the regular build's).
@@ -85,6 +97,25 @@ test-windows: windows build wine-prefix
 windows-screenshot: windows build wine-prefix
 	$(WINDOWS_TEST_ENV) EV_WINDOWS_SCREENSHOT="$(CURDIR)/docs/windows.png" \
 		$(BUILD_DIR)/ember_windows_tests --gtest_filter='*LitHall*'
+
+# One build after the other (the Windows build reads the native build's assets), then the
+# files, each made again only when what it is made from changed (packaging/dist.mk).
+dist:
+	@./scripts/setup-deps.sh dist
+	@$(MAKE) --no-print-directory build
+	@$(MAKE) --no-print-directory windows
+	$(if $(filter 1,$(DIST_WEB)),@$(MAKE) --no-print-directory web)
+	@$(MAKE) --no-print-directory -f packaging/dist.mk VERSION="$$(./scripts/version.sh)" BUILD_DIR=$(BUILD_DIR) \
+		DIST_DIR=$(DIST_DIR) DIST_SIZE=$(DIST_SIZE) DIST_FILM_RANGE="$(DIST_FILM_RANGE)" \
+		DIST_CLUSTER="$(DIST_CLUSTER)" DIST_WEB=$(DIST_WEB)
+
+# The release's set with a short film, then the tests of label dist: the package installed
+# on this machine (apt, as root or through sudo), run, and removed; the checksums; a second
+# make dist that must make nothing.
+test-dist:
+	@$(MAKE) --no-print-directory dist DIST_DIR=$(TEST_DIST_DIR) DIST_FILM_RANGE="$(TEST_DIST_RANGE)"
+	cd $(BUILD_DIR) && EV_DIST_DIR=$(abspath $(TEST_DIST_DIR)) EV_DIST_FILM_RANGE="$(TEST_DIST_RANGE)" \
+		EV_DIST_WEB=$(DIST_WEB) xvfb-run -a -s "-screen 0 $(TEST_SCREEN) -noreset" ctest --output-on-failure -L dist
 
 bench: build
 	@./scripts/run-bench.sh $(BUILD_DIR)

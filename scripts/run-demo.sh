@@ -16,15 +16,10 @@ if [ ! -x "$capture" ]; then
     exit 1
 fi
 
-# The story in twelve frames: the far tube just on, the others switching on, the crane
-# down from panel height, the pan, the side view, the breathing panels, their fade,
-# the flight over the vale, the landing, and the neon sign.
-moments=1,5,11,15,20,24,28,45,65,75,85,92
-
 echo "No display: rendering the demo offline into out/ (this takes a while on a software renderer)."
 mkdir -p out
 "$capture" --size 640x360 --fps 30 --out out/ember_vale.mp4
-"$capture" --size 640x360 --fps 30 --at "$moments" --out out/moments --sheet out/contact-sheet.png > /dev/null
+./scripts/contact-sheet.sh "$build_dir" 640x360 out/moments out/contact-sheet.png
 echo
 echo "Video:         $PWD/out/ember_vale.mp4"
 echo "Contact sheet: $PWD/out/contact-sheet.png (stills in $PWD/out/moments/)"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tools and the tests need; with the argument
 # "fuzz", also what the fuzzers need (clang and its libFuzzer); with "windows", also those of
-# the Windows cross build and its test under Wine; with "web", also those of the web build.
+# the Windows cross build and its test under Wine; with "web", also those of the web build;
+# with "dist", also those of make dist.
 # Does nothing when they are all present; uses sudo when not run as root.
 set -euo pipefail
 
@@ -31,6 +32,11 @@ fi
 if [ "${1:-}" = web ]; then
     # The shaders' translation to GLSL ES 3.00.
     packages+=("${shader_tools[@]}")
+fi
+if [ "${1:-}" = dist ]; then
+    # make dist: the Debian package's tools (dpkg-shlibdeps, dpkg-gencontrol), its checker
+    # and the manual pages of the tools from their --help.
+    packages+=(dpkg-dev lintian help2man)
 fi
 if [ "${1:-}" = fuzz ]; then
     packages+=(clang libclang-rt-dev)

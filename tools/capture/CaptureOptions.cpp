@@ -169,6 +169,10 @@ std::optional<CaptureOptions> CaptureOptions::parse(const std::vector<std::strin
             o.help = true;
             return o;
         }
+        if (name == "--version") {
+            o.version = true;
+            return o;
+        }
         if (!hasValue && (name == "--join" || name == "--plan")) {
             o.part = name == "--join" ? Part::Join : Part::Plan;
             ++parts;
@@ -261,6 +265,7 @@ std::string CaptureOptions::usage() {
             "  --sheet FILE   with --at: also a contact sheet of those frames, each labelled with its time\n"
             "  --assets DIR   the folder with the shaders, models, textures, settings.ini and soundtrack\n"
             "                 (default assets, under the working directory)\n"
+            "  --version      print the version and exit\n"
             "\n"
             "A film can be rendered in pieces, on as many machines (scripts/capture-cluster.sh does\n"
             "this on a Slurm cluster). With the same range, size and --out FILE.mp4 each time:\n"

@@ -31,6 +31,7 @@ struct CaptureOptions {
     int segment = -1; // --segment: the one to render, from 0
     Part part = Part::Whole;
     bool help = false;
+    bool version = false; // --version: print the version and stop
 
     // Parses the arguments after the program name. On a usage error returns
     // nullopt and describes the problem in `error`.

@@ -17,6 +17,8 @@
 #include "common/PrivateDisplay.h"
 #include "common/Subprocess.h"
 
+#include "Version.h"
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -244,6 +246,10 @@ int main(int argc, char** argv) {
     }
     if (options->help) {
         std::fputs(CaptureOptions::usage().c_str(), stdout);
+        return EXIT_SUCCESS;
+    }
+    if (options->version) {
+        std::puts("ember_vale_capture " EV_VERSION);
         return EXIT_SUCCESS;
     }
     // An offline render must not play the soundtrack on the machine's speakers.

@@ -3,10 +3,12 @@
 //                             (default src/graphics/LtcTables.cpp; takes minutes)
 //   ltc_fit --dump DIR        write the compiled-in tables as DIR/ltc_1.f32 and DIR/ltc_2.f32
 //   ltc_fit --cell A T        re-fit one cell, starting from its neighbour in the compiled-in table
+//   ltc_fit --version
 // Options: --threads N (default: hardware threads), --separable (separable Smith masking).
 #include "LtcFitter.h"
 #include "TableWriter.h"
 
+#include "Version.h"
 #include "graphics/LtcTables.h"
 
 #include <chrono>
@@ -24,7 +26,8 @@ using ltcfit::TableWriter;
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: ltc_fit --fit [OUT.cpp] | --dump DIR | --cell A T  [--threads N] [--separable]\n");
+                 "usage: ltc_fit --fit [OUT.cpp] | --dump DIR | --cell A T  [--threads N] [--separable]\n"
+                 "       ltc_fit --version\n");
     return 2;
 }
 
@@ -90,6 +93,10 @@ int cell(const LtcFitter& fitter, int a, int t) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0] == "--version") {
+        std::printf("ltc_fit %s\n", EV_VERSION);
+        return 0;
+    }
     LtcFitter::Options options;
     int threads = int(std::thread::hardware_concurrency());
     std::vector<std::string> rest;

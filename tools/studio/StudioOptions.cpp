@@ -38,7 +38,9 @@ std::optional<StudioOptions> StudioOptions::parse(const std::vector<std::string>
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (arg == "--help" || arg == "-h") {
+        if (arg == "--version") {
+            options.version = true;
+        } else if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else if (arg == "--paused") {
             options.paused = true;
@@ -71,6 +73,7 @@ std::optional<StudioOptions> StudioOptions::parse(const std::vector<std::string>
 std::string StudioOptions::usage() {
     return "usage: ember_vale_studio [--size WxH] [--at SECONDS] [--paused] [--assets DIR]\n"
            "                         [--source DIR]\n"
+           "       ember_vale_studio --version\n"
            "  --size WxH     window size (default 1280x720)\n"
            "  --at SECONDS   start at this scene time (default 0)\n"
            "  --paused       start paused\n"

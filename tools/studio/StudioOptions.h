@@ -16,6 +16,7 @@ struct StudioOptions {
     std::string assets = "assets";
     std::string source = "."; // the checkout whose src/demo/CameraPath.cpp the keys are saved into
     bool help = false;
+    bool version = false; // --version: print the version and stop
 
     // nullopt with `error` set when the arguments make no sense.
     static std::optional<StudioOptions> parse(const std::vector<std::string>& args, std::string& error);

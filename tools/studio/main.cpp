@@ -2,6 +2,7 @@
 // the repository root; see --help.
 #include "Studio.h"
 #include "StudioOptions.h"
+#include "Version.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,10 @@ int main(int argc, char** argv) {
     }
     if (options->help) {
         std::fputs(ev::studio::StudioOptions::usage().c_str(), stdout);
+        return EXIT_SUCCESS;
+    }
+    if (options->version) {
+        std::puts("ember_vale_studio " EV_VERSION);
         return EXIT_SUCCESS;
     }
     ev::studio::Studio studio(*options);

@@ -1,10 +1,13 @@
 // Renders the Ember Vale soundtrack into a WAV file:
 //   synth <output.wav>
+//   synth --version
 // The result is the same, byte for byte, on every run.
 #include "dsp/WavFile.h"
 #include "score/EmberValeScore.h"
 #include "score/EmberValeSounds.h"
 #include "score/Soundtrack.h"
+
+#include "Version.h"
 
 #include <chrono>
 #include <cstdio>
@@ -13,8 +16,12 @@
 int main(int argc, char** argv) {
     using namespace ev::synth;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output.wav>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <output.wav> | --version\n", argv[0]);
         return 2;
+    }
+    if (std::string(argv[1]) == "--version") {
+        std::puts("synth " EV_VERSION);
+        return 0;
     }
     // Timing is only reported; nothing in the render reads the clock.
     const auto began = std::chrono::steady_clock::now();
