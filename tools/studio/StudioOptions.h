@@ -13,6 +13,9 @@ struct StudioOptions {
     double at = 0.0;
     bool paused = false;
     std::string assets = "assets";
+    // The divisor of the window's size the scene is drawn at while moving; unset: chosen
+    // from the frame times.
+    std::optional<int> drawDivisor;
     bool help = false;
 
     // nullopt with `error` set when the arguments make no sense.
