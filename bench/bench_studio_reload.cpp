@@ -104,8 +104,8 @@ double saveAndWait(ev::studio::Studio& studio, const std::string& file, const st
 } // namespace
 
 int main(int argc, char** argv) {
-    const int saves = argc > 1 ? std::atoi(argv[1]) : 8;
-    const int reloads = argc > 2 ? std::atoi(argv[2]) : 20;
+    const int saves = std::max(1, argc > 1 ? std::atoi(argv[1]) : 8);
+    const int reloads = std::max(1, argc > 2 ? std::atoi(argv[2]) : 20);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const std::string root = ev::tools::makeTempDir("ev-bench-reload");
     ev::studio::StudioOptions options;

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <string>
 
@@ -31,11 +32,20 @@ constexpr double kFrom = 15.0; // scene time each run starts from
 struct Run {
     int frames = 0;
     double seconds = 0.0;
-    double largestOffset = 0.0; // seconds, either way
-    double music = 0.0;         // seconds of music played
-    double slowest = 0.0;       // the longest frame
+    double largestOffset = 0.0;  // seconds, either way
+    double music = 0.0;          // seconds of music played
+    double slowest = 0.0;        // the longest frame
+    double processor = 0.0;      // CPU seconds of all the process's threads
     std::map<int, int> divisors; // frames drawn at each divisor
 };
+
+// CPU seconds of the whole process (the renderer's threads too): on a shared machine the wall
+// clock says more about the others than about the studio.
+double processorSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 double now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -52,6 +62,7 @@ Run play(ev::studio::Studio& studio, double seconds) {
     Run run;
     const double musicFrom = studio.getSound().getPosition();
     const double start = now();
+    const double processorFrom = processorSeconds();
     double last = start;
     while (last - start < seconds) {
         const double music = studio.getSound().getPosition();
@@ -65,6 +76,7 @@ Run play(ev::studio::Studio& studio, double seconds) {
         last = t;
     }
     run.seconds = last - start;
+    run.processor = processorSeconds() - processorFrom;
     run.music = studio.getSound().getPosition() - musicFrom;
     return run;
 }
@@ -73,6 +85,8 @@ void print(const char* label, const Run& run) {
     std::printf("%s\n", label);
     std::printf("  %-34s %8.2f  (%d frames in %.1f s, slowest %.0f ms)\n", "frames per second",
                 run.frames / run.seconds, run.frames, run.seconds, run.slowest * 1000.0);
+    std::printf("  %-34s %8.1f ms\n", "CPU time per frame (all threads)",
+                1000.0 * run.processor / run.frames);
     std::printf("  %-34s %8.2f ms\n", "largest music-picture offset", run.largestOffset * 1000.0);
     std::printf("  %-34s %8.2f s in %.2f s of the wall clock\n", "music played", run.music, run.seconds);
     std::printf("  %-34s", "frames by size");

@@ -1,7 +1,7 @@
 // The studio's music and picture in step, on SDL's dummy audio device (which plays in
 // real time): while the music plays the picture takes its time from the sound's
 // position, not from a wall clock that runs ahead, and never steps back; a seek moves
-// the music to the picture; paused, the music is silent.
+// the music to the picture, and so does a stalled device; paused, the music is silent.
 #include "SoundFollower.h"
 #include "TimelineMarks.h"
 #include "Transport.h"
@@ -88,12 +88,25 @@ TEST_F(StudioSoundFollower, ASeekMovesTheMusicAndPauseSilencesIt) {
     EXPECT_DOUBLE_EQ(transport.time(), 12.0) << "a seek is the picture's, the music follows it";
     EXPECT_NEAR(follower.getPosition(), 12.0, 0.05);
 
-    // Far from the picture (a device that stalled for long): the music is moved.
+    // Far behind but moving (a device starved by a slow frame): the picture waits for the music.
     sleepSeconds(0.1);
-    transport.beginFrame(2.0); // 1.9 s on for the picture, 0.1 s for the music
+    transport.beginFrame(2.0); // 1.9 s on for the wall clock, 0.1 s for the music
     follower.follow(transport);
-    EXPECT_NEAR(transport.time(), 13.9, 1e-9);
-    EXPECT_NEAR(follower.getPosition(), 13.9, 0.05);
+    EXPECT_NEAR(transport.time(), 12.1, 0.05);
+    EXPECT_NEAR(follower.getPosition(), transport.time(), 0.05);
+
+    // Far behind and standing (a stalled device): the music is moved, the wall clock leads.
+    engine->setAllSoundsPaused(true);
+    sleepSeconds(0.1);
+    transport.beginFrame(2.1);
+    follower.follow(transport);
+    const double stalledAt = transport.time();
+    sleepSeconds(0.1);
+    transport.beginFrame(3.0);
+    follower.follow(transport);
+    EXPECT_NEAR(transport.time(), stalledAt + 0.9, 1e-9);
+    EXPECT_NEAR(follower.getPosition(), transport.time(), 1e-3);
+    engine->setAllSoundsPaused(false);
 
     transport.pause();
     follower.follow(transport);

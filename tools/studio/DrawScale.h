@@ -56,9 +56,9 @@ private:
 
     std::array<Record, kDivisors.size()> records{};
     std::optional<int> pinned;
-    int chosen = 0;      // 0: nothing measured yet while moving
-    int last = 1;        // the divisor of the last frame drawn
-    double since = 0.0;  // when `chosen` was taken up
+    int chosen = 0;     // 0: nothing measured yet while moving
+    int last = 1;       // the divisor of the last frame drawn
+    double since = 0.0; // when `chosen` was taken up
     unsigned jumpsSeen = 0;
     double timeSeen = 0.0;
     double lastSeek = -1e9;     // when the time was last moved by a seek

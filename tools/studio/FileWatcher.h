@@ -42,7 +42,7 @@ private:
     std::set<std::string> foldersWithEvents();
 
     std::map<std::string, Stamp> files;
-    int notify = -1;                   // the inotify descriptor, -1 without one
+    int notify = -1;                    // the inotify descriptor, -1 without one
     std::map<int, std::string> folders; // watch descriptor to folder
 };
 

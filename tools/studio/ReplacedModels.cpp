@@ -19,7 +19,8 @@ std::set<GLuint> buffersOf(GLuint vao) {
     glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attributes);
     for (GLint i = 0; i < attributes; ++i) {
         GLint buffer = 0;
-        glGetVertexArrayIndexediv(vao, static_cast<GLuint>(i), GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
+        glGetVertexArrayIndexediv(vao, static_cast<GLuint>(i), GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING,
+                                  &buffer);
         buffers.insert(static_cast<GLuint>(buffer));
     }
     buffers.erase(0);
@@ -29,7 +30,8 @@ std::set<GLuint> buffersOf(GLuint vao) {
 // The material's textures that nobody but the material holds (not the cache's).
 void collectOwnTextures(const graphics::Material& material, std::set<GLuint>& textures) {
     for (const std::shared_ptr<graphics::Texture>& texture :
-         {material.diffuseTexture, material.roughnessTexture, material.specularTexture, material.normalTexture}) {
+         {material.diffuseTexture, material.roughnessTexture, material.specularTexture,
+          material.normalTexture}) {
         // Two references: the material's and this loop's copy.
         if (texture && texture.use_count() == 2 && texture->getId() != 0) {
             textures.insert(texture->getId());

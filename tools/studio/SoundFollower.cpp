@@ -37,12 +37,18 @@ void SoundFollower::follow(Transport& transport) {
         return;
     }
     const double position = engine->getPlayPosition(sound);
-    if (jumped || engine->isPaused(sound) || std::abs(position - time) > kDriftSeconds) {
+    // Behind the wall clock the music is followed as long as it moves (a device starved by a
+    // slow frame plays on late, and the picture waits for it); one that stood still since the
+    // last frame has stalled, and one far ahead runs faster than real time.
+    const bool stalled = time - position > kDriftSeconds && position <= heard;
+    const bool runsAhead = position - time > kDriftSeconds;
+    if (jumped || engine->isPaused(sound) || stalled || runsAhead) {
         engine->setPlayPosition(sound, time);
         engine->setPaused(sound, false);
-        shown = time;
+        shown = heard = time;
         return;
     }
+    heard = position;
     shown = std::max(shown, position);
     transport.follow(shown);
 }

@@ -3,8 +3,9 @@
 // is the clock: an audio device runs on its own crystal (or, starved of the CPU by a
 // slow frame, falls behind), so the picture takes its time from the sound's position
 // at every frame rather than from the wall clock, and never steps back (it waits for
-// a sound that lags). A sound that is far off (a device that stalled for long, or one
-// that plays faster than real time) is moved to the picture's time instead.
+// a sound that lags). A sound far behind that has stopped moving (a stalled device), or
+// far ahead (one that plays faster than real time), is moved to the picture's time
+// instead, and the wall clock leads.
 #pragma once
 
 #include "audio/SoundEngine.h"
@@ -17,7 +18,7 @@ class Transport;
 
 class SoundFollower {
 public:
-    // More than this apart, the music is moved to the picture's time.
+    // More than this apart, a music that stalled or runs ahead is moved to the picture's time.
     static constexpr double kDriftSeconds = 0.5;
 
     // Starts the file paused on `engine` (which may be null: no sound device).
@@ -36,6 +37,7 @@ private:
     audio::SoundId sound = 0;
     unsigned jumpsSeen = 0;
     double shown = 0.0; // the picture's time at the last frame the music played through
+    double heard = 0.0; // the music's position then
 };
 
 } // namespace ev::studio

@@ -17,6 +17,7 @@
 #include <imgui.h>
 #include <imgui_impl_glfw.h>
 #include <imgui_impl_opengl3.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -263,6 +264,9 @@ void Studio::reloadModelsAndTextures() {
     std::vector<std::shared_ptr<graphics::Model>> replaced = scene->getModels();
     scene->reloadModelsAndTextures();
     ReplacedModels::release(std::move(replaced));
+    // Decoding the images and importing the models take tens of megabytes for a moment; given
+    // back to the system, so that the resident size stays what the studio holds.
+    malloc_trim(0);
     log::info("Models and textures reloaded");
 }
 
