@@ -240,6 +240,12 @@ void EmberValeScene::onResize(int width, int height) {
     if (width <= 0 || height <= 0) {
         return; // iconified: keep the targets and the projection for when the window comes back
     }
+    resizeTargets(width, height);
+    camera->setPerspective(fieldOfView, static_cast<float>(width), static_cast<float>(height),
+                           kResizeNearPlane, kFarPlane);
+}
+
+void EmberValeScene::resizeTargets(int width, int height) {
     drawGeometryAgain(); // the targets may come back under their old names
     targets.resize(SceneTargets::ResizeStep::BeforeBloom, width, height);
     bloom->resize(width, height);
@@ -247,8 +253,6 @@ void EmberValeScene::onResize(int width, int height) {
         pass->target.resize(width, height);
     }
     targets.resize(SceneTargets::ResizeStep::AfterBloom, width, height);
-    camera->setPerspective(fieldOfView, static_cast<float>(width), static_cast<float>(height),
-                           kResizeNearPlane, kFarPlane);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -47,6 +47,11 @@ public:
     void onUpdate(double time) override;
     void onRender(double time) override;
     void onResize(int width, int height) override;
+    // The size-dependent targets at width × height, the camera's projection and the letterbox
+    // left as they are: a viewer that draws the frame smaller than its window while it moves
+    // (the final copy stretches it into the window's band) and at the window's size again
+    // when it stands still, where it is the frame a scene of that size draws.
+    void resizeTargets(int width, int height);
     void onKey(int key, int scancode, int action, int mods) override;
 
     // Puts back what the timeline's updates change (the lights' sizes and colours, the camera's
@@ -90,6 +95,10 @@ public:
     const ev::graphics::GBuffer& getGBuffer() const { return *targets.gBuffer; }
     const ev::graphics::ShadowMap& getShadowMap() const { return *targets.shadowMap; }
     const std::shared_ptr<ev::graphics::BloomPostProcess>& getBloom() const { return bloom; }
+    // The models drawn now (the two sets and the sign); a reload puts new objects in their place.
+    std::vector<std::shared_ptr<ev::graphics::Model>> getModels() const {
+        return {test2Model, test3Model, neonSignModel};
+    }
     // A program by name ("depth", "gBuffer", "chromatic", ...); null for an unknown name.
     std::shared_ptr<ev::graphics::ShaderProgram> getProgram(const std::string& name) const;
     // Every program of the scene, in the order of the look-up table.

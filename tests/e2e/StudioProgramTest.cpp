@@ -1,7 +1,8 @@
-// Ember Vale Studio watched from outside on a private X server: the time in its title,
-// the transport's keys, its frame against the capture's, shader and settings edits in a
-// copied asset tree, the soundtrack after a seek (SDL's disk driver into a pipe), and
-// no GL error under MESA_DEBUG in any of it.
+// Ember Vale Studio watched from outside on a private X server: the time and the drawing
+// size in its title, the transport's keys, its frame against the capture's (also after
+// playing at a smaller size), shader and settings edits in a copied asset tree, the
+// soundtrack after a seek (SDL's disk driver into a pipe), its memory over twenty model
+// reloads, and no GL error under MESA_DEBUG in any of it.
 #include "common/ChildProcess.h"
 #include "common/Files.h"
 #include "common/PngFile.h"
@@ -43,8 +44,12 @@ constexpr double kStartTimeout = 240; // shaders, models and a first frame on a 
 constexpr double kPatience = 120;     // generous: the machine is shared and often loaded
 const std::string kStudio = EV_BINARY_DIR "/ember_vale_studio";
 constexpr const char* kSoundtrack = "assets/audio/ember_vale.wav";
+// What a reload's models take: a reload used to leave this much behind, every time.
+constexpr long kOneReloadKilobytes = 8 * 1024;
 // The error panel's title bar colour (the studio uses it for nothing else).
 constexpr unsigned char kErrorTitle[3] = {200, 16, 32};
+const std::regex kTitleFormat(
+    R"(Ember Vale Studio \| t = ([0-9]+\.[0-9]{3}) s \| (playing|paused) \| ([0-9]+x[0-9]+(?: pinned)?))");
 
 void sleepSeconds(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -156,14 +161,37 @@ protected:
 
     // The title's time and whether it says playing; nullopt when it does not read as it should.
     std::optional<std::pair<double, bool>> titleState() {
-        static const std::regex format(
-            R"(Ember Vale Studio \| t = ([0-9]+\.[0-9]{3}) s \| (playing|paused))");
         std::smatch m;
         const std::string text = title();
-        if (!std::regex_match(text, m, format)) {
+        if (!std::regex_match(text, m, kTitleFormat)) {
             return std::nullopt;
         }
         return std::make_pair(std::stod(m[1].str()), m[2].str() == "playing");
+    }
+
+    // The size the scene is drawn at, as the title gives it ("320x180", "320x180 pinned").
+    std::string titleSize() {
+        std::smatch m;
+        const std::string text = title();
+        return std::regex_match(text, m, kTitleFormat) ? m[3].str() : std::string();
+    }
+
+    long residentKilobytes() {
+        std::ifstream status("/proc/" + std::to_string(studio->pid()) + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("VmRSS:", 0) == 0) {
+                return std::atol(line.c_str() + 6);
+            }
+        }
+        return -1;
+    }
+
+    static size_t occurrences(const std::string& text, const std::string& part) {
+        size_t count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+            ++count;
+        }
+        return count;
     }
 
     void key(const std::string& name) {
@@ -182,6 +210,30 @@ protected:
     }
 
     std::optional<TestImage> grab() { return ev::test::grabXWindow(x.name(), std::stoul(id)); }
+
+    // The pixels of `shot` that differ from the capture's still at `at` ("45", "47.133333333") and
+    // the shot's size; -1 when the capture failed.
+    long differingFromCapture(const TestImage& shot, const std::string& at) {
+        const std::string stills = dir.file("stills");
+        fs::remove_all(stills);
+        const std::string size = std::to_string(shot.width) + "x" + std::to_string(shot.height);
+        const ev::test::ToolRun capture = ev::test::runCaptureTool(
+            {"--at", at, "--size", size, "--out", stills}, x.environment(), root, 600);
+        EXPECT_EQ(capture.status, 0) << capture.err;
+        std::optional<TestImage> still;
+        for (const fs::directory_entry& file : fs::directory_iterator(stills)) {
+            still = ev::tools::png::read(file.path().string()); // the one still
+        }
+        if (capture.status != 0 || !still || still->pixels.size() != shot.pixels.size()) {
+            ADD_FAILURE() << "no still of " << size << " at " << at;
+            return -1;
+        }
+        long differing = 0;
+        for (size_t i = 0; i < shot.pixels.size(); i += 3) {
+            differing += std::memcmp(&shot.pixels[i], &still->pixels[i], 3) != 0;
+        }
+        return differing;
+    }
 
     ev::tools::PrivateDisplay x{800, 600};
     ev::test::TempDir dir{"ev-studio"};
@@ -282,19 +334,89 @@ TEST_F(StudioProgram, PausedFrameEqualsTheCapturesStill) {
     const TestImage shot = screenshot("45.000");
     ASSERT_EQ(shot.width, 640);
     ASSERT_EQ(shot.height, 360);
-
-    const std::string stills = dir.file("stills");
-    const ev::test::ToolRun capture = ev::test::runCaptureTool(
-        {"--at", "45", "--size", "640x360", "--out", stills}, x.environment(), root, 600);
-    ASSERT_EQ(capture.status, 0) << capture.err;
-    const std::optional<TestImage> still = ev::tools::png::read(stills + "/45.000.png");
-    ASSERT_TRUE(still.has_value());
-    long differing = 0;
-    for (size_t i = 0; i < shot.pixels.size(); i += 3) {
-        differing += std::memcmp(&shot.pixels[i], &still->pixels[i], 3) != 0;
-    }
-    EXPECT_EQ(differing, 0) << "pixels that differ from the capture's still";
+    EXPECT_EQ(differingFromCapture(shot, "45"), 0) << "pixels that differ from the capture's still";
     EXPECT_GT(meanBrightness(shot), 5.0) << "a lit picture, not a black one";
+    EXPECT_EQ(titleSize(), "640x360") << "paused, the full size";
+}
+
+// Playing, the scene is drawn at the pinned half size and stretched over the whole band;
+// paused again, at the window's size, and the frame is the capture's after all.
+TEST_F(StudioProgram, PlaysAtASmallerSizeAndPausedDrawsTheCapturesFrame) {
+    ASSERT_NO_FATAL_FAILURE(launch({"--size", "640x360", "--at", "45", "--draw-scale", "1/2"}));
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            auto s = titleState();
+            return s && s->second && s->first > 45.0;
+        },
+        kPatience))
+        << title();
+    EXPECT_EQ(titleSize(), "320x180 pinned") << "playing, half the window per axis";
+    std::optional<TestImage> playing = grab();
+    ASSERT_TRUE(playing.has_value());
+    // The picture fills the band between the letterbox bars (36 pixels each), not a corner of it.
+    const int band[2] = {36, 360 - 36};
+    for (int quadrant = 0; quadrant < 4; ++quadrant) {
+        const int x0 = quadrant % 2 * 320, y0 = band[0] + quadrant / 2 * (band[1] - band[0]) / 2;
+        double sum = 0.0;
+        int count = 0;
+        for (int y = y0; y < y0 + (band[1] - band[0]) / 2; ++y) {
+            for (int x = x0; x < x0 + 320; ++x) {
+                const unsigned char* p = playing->at(x, y);
+                sum += p[0] + p[1] + p[2];
+                ++count;
+            }
+        }
+        EXPECT_GT(sum / count, 3.0) << "a dark quarter of the band: " << quadrant;
+    }
+
+    key("space");
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            auto s = titleState();
+            return s && !s->second;
+        },
+        kPatience));
+    // Onto a step of the capture's clock, so that the time given to the capture names it.
+    const double stopped = titleState()->first;
+    key("shift+Right");
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            auto s = titleState();
+            return s && s->first != stopped;
+        },
+        kPatience));
+    const double onStep = titleState()->first;
+    EXPECT_EQ(titleSize(), "640x360 pinned") << "paused: the window's size, pinned or not";
+    char name[32];
+    std::snprintf(name, sizeof name, "%.3f", onStep);
+    const TestImage shot = screenshot(name);
+    ASSERT_EQ(shot.width, 640);
+    char at[32];
+    std::snprintf(at, sizeof at, "%.9f", std::round(onStep * 30.0) / 30.0);
+    EXPECT_EQ(differingFromCapture(shot, at), 0) << "pixels that differ from the capture's still at " << at;
+}
+
+// Twenty reloads of the models and textures: the studio's memory after the twentieth is
+// what it was after the first, give or take less than one reload's worth of models.
+TEST_F(StudioProgram, TwentyModelReloadsDoNotGrowItsMemory) {
+    ASSERT_NO_FATAL_FAILURE(launch({"--size", "640x360", "--at", "45", "--paused"}));
+    long afterFirst = 0;
+    for (size_t reload = 1; reload <= 20; ++reload) {
+        key("F5");
+        ASSERT_TRUE(pollUntil(
+            [&] { return occurrences(studio->standardOutput(), "Models and textures reloaded") >= reload; },
+            kPatience))
+            << "reload " << reload << " did not happen";
+        if (reload == 1) {
+            sleepSeconds(1.0); // a frame or two drawn with the new models
+            afterFirst = residentKilobytes();
+        }
+    }
+    sleepSeconds(1.0);
+    const long afterTwentieth = residentKilobytes();
+    ASSERT_GT(afterFirst, 0);
+    EXPECT_LE(afterTwentieth - afterFirst, kOneReloadKilobytes)
+        << "grew from " << afterFirst / 1024 << " MB to " << afterTwentieth / 1024 << " MB";
 }
 
 // A syntax error keeps the last good program running and shows the error panel; fixing

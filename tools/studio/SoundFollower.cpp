@@ -1,8 +1,9 @@
-// The soundtrack kept in step with the transport.
+// The soundtrack and the picture kept in step, the music leading while it plays.
 #include "SoundFollower.h"
 
 #include "Transport.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ev::studio {
@@ -17,7 +18,11 @@ double SoundFollower::getLength() const {
     return sound ? engine->getPlayLength(sound) : 0.0;
 }
 
-void SoundFollower::follow(const Transport& transport) {
+double SoundFollower::getPosition() const {
+    return sound ? engine->getPlayPosition(sound) : 0.0;
+}
+
+void SoundFollower::follow(Transport& transport) {
     if (!sound) {
         return;
     }
@@ -31,11 +36,21 @@ void SoundFollower::follow(const Transport& transport) {
         }
         return;
     }
-    if (jumped || engine->isPaused(sound) ||
-        std::abs(engine->getPlayPosition(sound) - time) > kDriftSeconds) {
+    const double position = engine->getPlayPosition(sound);
+    // Behind the wall clock the music is followed as long as it moves (a device starved by a
+    // slow frame plays on late, and the picture waits for it); one that stood still since the
+    // last frame has stalled, and one far ahead runs faster than real time.
+    const bool stalled = time - position > kDriftSeconds && position <= heard;
+    const bool runsAhead = position - time > kDriftSeconds;
+    if (jumped || engine->isPaused(sound) || stalled || runsAhead) {
         engine->setPlayPosition(sound, time);
         engine->setPaused(sound, false);
+        shown = heard = time;
+        return;
     }
+    heard = position;
+    shown = std::max(shown, position);
+    transport.follow(shown);
 }
 
 } // namespace ev::studio

@@ -1,6 +1,7 @@
 // Ember Vale Studio: set-up, the frame, input and the interface's panels.
 #include "Studio.h"
 
+#include "ReplacedModels.h"
 #include "Screenshot.h"
 #include "app/Application.h"
 #include "app/Log.h"
@@ -16,6 +17,7 @@
 #include <imgui.h>
 #include <imgui_impl_glfw.h>
 #include <imgui_impl_opengl3.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,7 +31,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kTitle = "Ember Vale Studio";
-constexpr double kFilePollSeconds = 0.25;
+// Saves are seen at once through inotify; a look at every watched file is taken this often.
+constexpr double kFilePollSeconds = 1.0;
 constexpr double kFps = 30.0;            // the capture's clock
 constexpr double kShortestPiece = 100.0; // the camera's last key, should the soundtrack be missing
 // The error panel's title bar: one colour nothing else on screen uses, so that it is easy to spot.
@@ -83,6 +86,9 @@ bool Studio::start(std::string& error) {
         error = "the scene could not be set up";
         return false;
     }
+    drawWidth = window->getWidth();
+    drawHeight = window->getHeight();
+    drawScale.pin(options.drawDivisor);
     startTools();
     startInterface(); // after our callbacks: the interface's callbacks pass events on to them
     updateTitle();
@@ -166,6 +172,7 @@ void Studio::frame(bool withInterface) {
     lastWall = wall;
     pollFiles(wall);
     sound->follow(*transport);
+    chooseDrawSize(wall);
 
     timing = withInterface && timer->timesNextFrame();
     renderScene();
@@ -181,8 +188,23 @@ void Studio::frame(bool withInterface) {
     }
     updateTitle();
     window->swapBuffers();
-    cost.addFrame(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
-                  graphics::DrawStats::drawCalls(), graphics::DrawStats::triangles());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cost.addFrame(seconds * 1000.0, graphics::DrawStats::drawCalls(), graphics::DrawStats::triangles());
+    drawScale.frameTook(drawDivisor, seconds, wall);
+}
+
+// Smaller while the picture moves, the window's size when it stands (DrawScale); the
+// targets are made anew only when the size changes.
+void Studio::chooseDrawSize(double wall) {
+    drawScale.noteSeeks(transport->getJumps(), transport->time(), wall);
+    drawDivisor = drawScale.next(transport->isPlaying(), wall);
+    const int width = DrawScale::extent(window->getWidth(), drawDivisor);
+    const int height = DrawScale::extent(window->getHeight(), drawDivisor);
+    if (width != drawWidth || height != drawHeight) {
+        scene->resizeTargets(width, height);
+        drawWidth = width;
+        drawHeight = height;
+    }
 }
 
 double Studio::stepTime() const {
@@ -215,12 +237,12 @@ void Studio::renderScene() {
 }
 
 void Studio::pollFiles(double wall) {
-    if (wall - lastPoll < kFilePollSeconds) {
-        return;
+    const bool everything = wall - lastPoll >= kFilePollSeconds;
+    if (everything) {
+        lastPoll = wall;
     }
-    lastPoll = wall;
     std::set<std::string> shaders;
-    for (const std::string& file : watcher.changed()) {
+    for (const std::string& file : watcher.changed(everything)) {
         if (file == settingsPath) {
             reloadSettings();
         } else {
@@ -240,7 +262,12 @@ void Studio::reloadSettings() {
 }
 
 void Studio::reloadModelsAndTextures() {
+    std::vector<std::shared_ptr<graphics::Model>> replaced = scene->getModels();
     scene->reloadModelsAndTextures();
+    ReplacedModels::release(std::move(replaced));
+    // Decoding the images and importing the models take tens of megabytes for a moment; given
+    // back to the system, so that the resident size stays what the studio holds.
+    malloc_trim(0);
     log::info("Models and textures reloaded");
 }
 
@@ -265,7 +292,12 @@ void Studio::scrollCallback(GLFWwindow* window, double x, double y) {
 }
 
 void Studio::framebufferSizeCallback(GLFWwindow* window, int width, int height) {
-    of(window).scene->onResize(width, height);
+    Studio& studio = of(window);
+    studio.scene->onResize(width, height);
+    if (width > 0 && height > 0) {
+        studio.drawWidth = width; // the next frame sizes the targets for its divisor again
+        studio.drawHeight = height;
+    }
 }
 
 void Studio::onKey(int key, int action, int mods) {
@@ -514,14 +546,29 @@ void Studio::drawViewPanel() {
         if (ImGui::Button("shot (F12)")) {
             shotRequested = true; // taken next frame, before the interface is drawn
         }
+        drawSizeControl();
     }
     ImGui::End();
 }
 
+// The size drawn while playing or scrubbing: measured, or pinned to a fraction of the window.
+void Studio::drawSizeControl() {
+    static const char* const kChoices[] = {"auto", "full", "1/2", "1/3", "1/4"};
+    const std::optional<int> pinned = drawScale.getPinned();
+    int choice = pinned ? *pinned : 0;
+    ImGui::SetNextItemWidth(80.0f);
+    if (ImGui::Combo("size while moving", &choice, kChoices, IM_ARRAYSIZE(kChoices))) {
+        drawScale.pin(choice == 0 ? std::nullopt : std::optional<int>(choice));
+    }
+    ImGui::SameLine();
+    ImGui::Text("drawn at %dx%d", drawWidth, drawHeight);
+}
+
 void Studio::updateTitle() {
-    char suffix[96];
-    std::snprintf(suffix, sizeof suffix, "t = %.3f s | %s", transport->time(),
-                  transport->isPlaying() ? "playing" : "paused");
+    char suffix[128];
+    std::snprintf(suffix, sizeof suffix, "t = %.3f s | %s | %dx%d%s", transport->time(),
+                  transport->isPlaying() ? "playing" : "paused", drawWidth, drawHeight,
+                  drawScale.getPinned() ? " pinned" : "");
     window->setTitle(suffix);
 }
 

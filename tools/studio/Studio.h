@@ -8,6 +8,7 @@
 
 #include "BufferInspector.h"
 #include "CostPanel.h"
+#include "DrawScale.h"
 #include "FileWatcher.h"
 #include "FlyCamera.h"
 #include "KeyLanes.h"
@@ -50,7 +51,14 @@ public:
     // (benchmarks compare the two).
     void frame(bool withInterface = true);
 
+    // F5: the models and every texture read again from their files.
+    void reloadModelsAndTextures();
+
     const Transport& getTransport() const { return *transport; }
+    const SoundFollower& getSound() const { return *sound; }
+    DrawScale& getDrawScale() { return drawScale; }
+    // The divisor of the window's size the last frame was drawn at.
+    int getDrawDivisor() const { return drawDivisor; }
     Transport& getTransport() { return *transport; }
     // The scene being shown (null before start).
     const std::shared_ptr<EmberValeScene>& getScene() const { return scene; }
@@ -71,10 +79,11 @@ private:
     void keyAtPlayHead();
     void pathChanged();
 
+    void chooseDrawSize(double wall);
+    void drawSizeControl();
     void renderScene();
     void pollFiles(double wall);
     void reloadSettings();
-    void reloadModelsAndTextures();
     void toggleFlyCamera();
     void moveFlyCamera(double seconds);
     void copyPose();
@@ -115,6 +124,12 @@ private:
     bool interfaceStarted = false;
     bool soundOpened = false;
     bool timing = false;
+    // The scene is drawn at 1 / drawDivisor of the window's size per axis, into targets of
+    // drawWidth × drawHeight.
+    DrawScale drawScale;
+    int drawDivisor = 1;
+    int drawWidth = 0;
+    int drawHeight = 0;
     double lastWall = 0.0;
     double lastPoll = 0.0;
     double lastCursorX = 0.0;

@@ -1,6 +1,8 @@
 // The studio's command line.
 #include "StudioOptions.h"
 
+#include "DrawScale.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,21 @@ bool parseSize(const std::string& text, int& width, int& height) {
     width = w;
     height = h;
     return true;
+}
+
+// "auto", or a fraction of the window: "1", "1/2", "1/3" or "1/4".
+bool parseDrawScale(const std::string& text, std::optional<int>& divisor) {
+    if (text == "auto") {
+        divisor.reset();
+        return true;
+    }
+    for (int d : DrawScale::kDivisors) {
+        if (text == (d == 1 ? std::string("1") : "1/" + std::to_string(d))) {
+            divisor = d;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool parseSeconds(const std::string& text, double& seconds) {
@@ -62,6 +79,11 @@ std::optional<StudioOptions> StudioOptions::parse(const std::vector<std::string>
                 error = "--source wants a checkout's folder, not an empty name";
                 return std::nullopt;
             }
+        } else if (arg == "--draw-scale" && hasValue) {
+            if (!parseDrawScale(args[++i], options.drawDivisor)) {
+                error = "--draw-scale wants auto, 1, 1/2, 1/3 or 1/4, not " + args[i];
+                return std::nullopt;
+            }
         } else {
             error = hasValue || arg.rfind("--", 0) != 0 ? "unknown argument " + arg : arg + " needs a value";
             return std::nullopt;
@@ -72,7 +94,7 @@ std::optional<StudioOptions> StudioOptions::parse(const std::vector<std::string>
 
 std::string StudioOptions::usage() {
     return "usage: ember_vale_studio [--size WxH] [--at SECONDS] [--paused] [--assets DIR]\n"
-           "                         [--source DIR]\n"
+           "                         [--source DIR] [--draw-scale auto|1|1/2|1/3|1/4]\n"
            "       ember_vale_studio --version\n"
            "  --size WxH     window size (default 1280x720)\n"
            "  --at SECONDS   start at this scene time (default 0)\n"
@@ -81,6 +103,9 @@ std::string StudioOptions::usage() {
            "                 (default assets)\n"
            "  --source DIR   the checkout whose src/demo/CameraPath.cpp Ctrl+S writes the camera keys\n"
            "                 into (default: the working directory)\n"
+           "  --draw-scale S the size the scene is drawn at while playing or scrubbing, as a\n"
+           "                 fraction of the window (default auto: from the frame times, to\n"
+           "                 hold 12 frames a second); paused, it is always the window's size\n"
            "Keys: Space play/pause, Left/Right one beat, Shift+Left/Right one frame, Home/End,\n"
            "I/O loop in/out, L loop off, Tab free camera (WASD, Q/E, drag, scroll), C copy the pose,\n"
            "K key the camera at the play head, Delete remove the selected key, Ctrl+Z undo,\n"

@@ -15,6 +15,9 @@ struct StudioOptions {
     bool paused = false;
     std::string assets = "assets";
     std::string source = "."; // the checkout whose src/demo/CameraPath.cpp the keys are saved into
+    // The divisor of the window's size the scene is drawn at while moving; unset: chosen
+    // from the frame times.
+    std::optional<int> drawDivisor;
     bool help = false;
     bool version = false; // --version: print the version and stop
 

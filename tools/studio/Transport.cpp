@@ -26,6 +26,11 @@ void Transport::beginFrame(double now) {
     }
 }
 
+void Transport::follow(double time) {
+    clock.jumpTo(time, wall);
+    current = time;
+}
+
 void Transport::togglePlay() {
     isPlaying() ? pause() : play();
 }

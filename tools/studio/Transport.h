@@ -25,6 +25,10 @@ public:
     bool isPlaying() const { return clock.isPlaying(); }
     double getSpeed() const { return clock.getSpeed(); }
 
+    // Puts the time at `time` at this frame's instant, playing on from there, without counting
+    // a jump: the picture following the music's own clock while the music plays.
+    void follow(double time);
+
     void togglePlay();
     void play();
     void pause();
