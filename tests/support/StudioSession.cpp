@@ -77,7 +77,9 @@ std::string StudioSession::title() {
 }
 
 std::optional<std::pair<double, bool>> StudioSession::titleState() {
-    static const std::regex format(R"(Ember Vale Studio \| t = ([0-9]+\.[0-9]{3}) s \| (playing|paused))");
+    // The title ends with the size the scene is drawn at ("| 640x360", "| 320x180 pinned").
+    static const std::regex format(
+        R"(Ember Vale Studio \| t = ([0-9]+\.[0-9]{3}) s \| (playing|paused) \| [0-9]+x[0-9]+(?: pinned)?)");
     std::smatch m;
     const std::string text = title();
     if (!std::regex_match(text, m, format)) {
