@@ -300,10 +300,10 @@ TEST_F(CaptureTool, LeavingOutTheDarkLightsChangesNoFrame) {
     std::stringstream text;
     text << std::ifstream(shader).rdbuf();
     std::string source = text.str();
-    const std::string choice = "#ifndef LIT_LIGHTS\n#define LIT_LIGHTS 31\n#endif\n";
+    const std::string choice = "#elif !defined(LIT_LIGHTS)\n#define LIT_LIGHTS 31\n#endif\n";
     const size_t at = source.find(choice);
     ASSERT_NE(at, std::string::npos) << "the lighting shader no longer chooses its lights this way";
-    source.replace(at, choice.size(), "#undef LIT_LIGHTS\n#define LIT_LIGHTS 31\n");
+    source.replace(at, choice.size(), "#else\n#undef LIT_LIGHTS\n#define LIT_LIGHTS 31\n#endif\n");
     ev::test::writeTextFile(shader, source);
 
     const std::string moments = "0.2,2,6,10,40,75";
