@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tools and the tests need; with the argument
 # "fuzz", also what the fuzzers need (clang and its libFuzzer); with "windows", also those of
-# the Windows cross build and its test under Wine.
+# the Windows cross build and its test under Wine; with "web", also those of the web build
+# and its test in Chromium.
 # Does nothing when they are all present; uses sudo when not run as root.
 set -euo pipefail
 
@@ -23,6 +24,11 @@ if [ "${1:-}" = "windows" ]; then
     # it loads at run time (only recommended by its package).
     packages+=(g++-mingw-w64-x86-64-posix dpkg-dev libutfcpp-dev wine64
         libgl1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1 libxrender1 libxxf86vm1 libxfixes3)
+fi
+if [ "${1:-}" = web ]; then
+    # Emscripten, apt-get source for Debian's sources of zlib and Assimp (utf8cpp's headers for
+    # Assimp), the shader translators, Chromium and the DevTools client that drives it.
+    packages+=(emscripten dpkg-dev libutfcpp-dev glslang-tools spirv-cross chromium python3-websocket)
 fi
 if [ "${1:-}" = fuzz ]; then
     packages+=(clang libclang-rt-dev)
