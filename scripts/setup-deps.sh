@@ -18,6 +18,10 @@ packages=(
     slurmctld slurmd slurm-client munge
     gnuplot-nox # the plot of make bench
 )
+# The Khronos shader tools: make test checks every shader with the reference front end and
+# translates them as the web build does (scripts/web-shaders.sh).
+shader_tools=(glslang-tools spirv-cross)
+packages+=("${shader_tools[@]}")
 if [ "${1:-}" = "windows" ]; then
     # The cross compiler, apt-get source (dpkg-dev) for Debian's sources of the libraries,
     # utf8cpp's headers for Assimp, and Wine to run the result, with the X and GL libraries
@@ -26,9 +30,10 @@ if [ "${1:-}" = "windows" ]; then
         libgl1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1 libxrender1 libxxf86vm1 libxfixes3)
 fi
 if [ "${1:-}" = web ]; then
-    # Emscripten, apt-get source for Debian's sources of zlib and Assimp (utf8cpp's headers for
-    # Assimp), the shader translators, Chromium and the DevTools client that drives it.
-    packages+=(emscripten dpkg-dev libutfcpp-dev glslang-tools spirv-cross chromium python3-websocket)
+    # The shaders' translation to GLSL ES 3.00; Emscripten, apt-get source for Debian's
+    # sources of zlib and Assimp (utf8cpp's headers for Assimp); Chromium and the DevTools
+    # client that drives it in the web's tests.
+    packages+=("${shader_tools[@]}" emscripten dpkg-dev libutfcpp-dev chromium python3-websocket)
 fi
 if [ "${1:-}" = fuzz ]; then
     packages+=(clang libclang-rt-dev)

@@ -31,7 +31,11 @@ struct AreaLight {
 const int MAX_LIGHTS = 5;
 // Bit i set: light i is shaded. The program may be built with the lights that are dark in
 // the frame left out, so that their code is not there to run; without it all are shaded.
-#ifndef LIT_LIGHTS
+#if defined(EV_WEB) && defined(GL_SPIRV)
+// Only in the web's translation, which goes through SPIR-V and so past the preprocessor: a
+// specialization constant, which the translation turns back into this macro and its default.
+layout(constant_id = 0) const int LIT_LIGHTS = 31;
+#elif !defined(LIT_LIGHTS)
 #define LIT_LIGHTS 31
 #endif
 bool shaded(int i) {
@@ -49,6 +53,29 @@ layout(binding = 24) uniform sampler2D diffuseRoughnessTexture;
 layout(binding = 25) uniform sampler2D fragPosLightSpaceTexture;
 layout(binding = 27) uniform sampler2D ssaoTexture;          // occlusion in r, view depth in a
 layout(binding = 29) uniform sampler2D viewPositionTexture;  // the G-buffer's view-space positions
+
+// The 2×2 texels that meet at a texel corner p, in a gather's order (-x +y, +x +y, +x -y, -x -y).
+#ifdef EV_WEB
+// GLSL ES 3.00 has no textureGather and WebGL no border colour: the web reads the same texels
+// one by one, outside the texture as the desktop's wrap modes read them (the shadow map's
+// border is the farthest depth, the occlusion target clamps to its edge).
+float texelAt(sampler2D s, ivec2 texel, int component, bool border) {
+    ivec2 size = textureSize(s, 0);
+    bool inside = all(greaterThanEqual(texel, ivec2(0))) && all(lessThan(texel, size));
+    float value = texelFetch(s, clamp(texel, ivec2(0), size - 1), 0)[component];
+    return border && !inside ? 1.0 : value;
+}
+vec4 fetchGather(sampler2D s, vec2 p, int component, bool border) {
+    ivec2 t = ivec2(floor(p * vec2(textureSize(s, 0)) - 0.5));
+    return vec4(texelAt(s, t + ivec2(0, 1), component, border), texelAt(s, t + ivec2(1, 1), component, border),
+                texelAt(s, t + ivec2(1, 0), component, border), texelAt(s, t, component, border));
+}
+#define gatherShadow(p) fetchGather(shadowMap, p, 0, true)
+#define gatherOcclusion(p, component) fetchGather(ssaoTexture, p, component, false)
+#else
+#define gatherShadow(p) textureGather(shadowMap, p, 0)
+#define gatherOcclusion(p, component) textureGather(ssaoTexture, p, component)
+#endif
 
 uniform float roughStrength;
 uniform float specularStrength;
@@ -173,10 +200,10 @@ float shadowFactor(vec3 P, vec3 N) {
     vec2 corner = floor(coords.xy * size) / size;
     vec2 step2 = 2.0 / size;
     float reference = coords.z - bias;
-    vec4 low = textureGather(shadowMap, corner, 0);                         // x -1..0, y -1..0
-    vec4 right = textureGather(shadowMap, corner + vec2(step2.x, 0.0), 0);  // x 1, y -1..0
-    vec4 up = textureGather(shadowMap, corner + vec2(0.0, step2.y), 0);     // x -1..0, y 1
-    vec4 far = textureGather(shadowMap, corner + step2, 0);                 // x 1, y 1
+    vec4 low = gatherShadow(corner);                         // x -1..0, y -1..0
+    vec4 right = gatherShadow(corner + vec2(step2.x, 0.0));  // x 1, y -1..0
+    vec4 up = gatherShadow(corner + vec2(0.0, step2.y));     // x -1..0, y 1
+    vec4 far = gatherShadow(corner + step2);                 // x 1, y 1
     vec4 lit4 = step(vec4(reference), low);
     vec4 edges = step(vec4(reference), vec4(right.w, right.x, up.w, up.z));
     float litFar = step(reference, far.w);
@@ -194,8 +221,8 @@ float occlusionAt(ivec2 pixel) {
     vec2 f = fract(st);
     vec2 corner = (floor(st) + 1.0) / size; // where the four texels meet
     // Gathers return (-x +y, +x +y, +x -y, -x -y).
-    vec4 occlusion = textureGather(ssaoTexture, corner, 0);
-    vec4 depths = textureGather(ssaoTexture, corner, 3);
+    vec4 occlusion = gatherOcclusion(corner, 0);
+    vec4 depths = gatherOcclusion(corner, 3);
     vec4 bilinear = vec4((1.0 - f.x) * f.y, f.x * f.y, f.x * (1.0 - f.y), (1.0 - f.x) * (1.0 - f.y));
     vec4 near = max(1.0 - abs(depths - depth) / (OCCLUSION_DEPTH_TOLERANCE * max(abs(depth), 1e-3)), 0.0);
     vec4 weights = bilinear * (near + 1e-3);

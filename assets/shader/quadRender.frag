@@ -4,7 +4,8 @@
 in vec2 TexCoords;
 
 uniform sampler2D inTex;
-uniform vec3 quadColor = vec3(1.0);
+// No initialiser (GLSL ES has none): FullscreenPass::render sets it before every draw.
+uniform vec3 quadColor;
 
 layout(location = 0) out vec4 fragColor;
 

@@ -6,7 +6,12 @@
 in vec2 TexCoords;
 
 uniform sampler2D srcTexture;
+#ifdef EV_WEB
+// GLSL ES has no double: the web build sets the radius as a float.
+uniform float filterRadius;
+#else
 uniform double filterRadius;
+#endif
 
 layout(location = 0) out vec3 upsampled;
 

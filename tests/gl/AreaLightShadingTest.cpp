@@ -64,7 +64,8 @@ struct Inputs {
     glm::vec3 eye{0.0f, 0.0f, 3.0f};
     float roughStrength = 1.0f;
     float specularStrength = 1.0f;
-    float shadowDepth = 1.0f; // the whole shadow map holds this depth
+    float shadowDepth = 1.0f;       // the whole shadow map holds this depth
+    std::vector<float> shadowImage; // instead, these kShadowSize × kShadowSize depths
     // An occlusion target of its own size (occlusion in r, view depth in a) instead of one
     // at the G-buffer's size made from the pixels' occlusion and depth.
     std::vector<glm::vec4> occlusionImage;
@@ -82,6 +83,8 @@ template <typename Data> void upload(GLuint texture, int width, int height, GLen
 }
 
 const char* const kVertexStage = "assets/shader/area_light_ggx.vert";
+const char* const kFragmentStage = "assets/shader/area_light_ggx.frag";
+constexpr int kShadowSize = 16;
 
 // The lighting program as the scene builds it, the manager's lookup tables, and the
 // project's render targets as the synthetic G-buffer, occlusion, shadow map and output.
@@ -92,7 +95,7 @@ protected:
         if (HasFatalFailure()) {
             return; // no context
         }
-        program = ev::test::linkProgram(kVertexStage, "assets/shader/area_light_ggx.frag");
+        program = ev::test::linkProgram(kVertexStage, kFragmentStage);
         ASSERT_TRUE(program);
         tables = std::make_unique<ev::graphics::AreaLightManager>();
     }
@@ -136,12 +139,19 @@ protected:
         const int oh = ownOcclusion ? int(in.occlusionImage.size()) / in.occlusionWidth : h;
         const ev::graphics::Framebuffer ssao(ow, oh), target(w, h);
         upload(ssao.colorTexture(), ow, oh, GL_FLOAT, ownOcclusion ? in.occlusionImage : occlusion);
-        const ev::graphics::ShadowMap shadowMap(16); // every texel holds in.shadowDepth
-        shadowMap.bind();
-        glClearDepth(in.shadowDepth);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glClearDepth(1.0);
-        ev::graphics::ShadowMap::unbind();
+        const ev::graphics::ShadowMap shadowMap(kShadowSize);
+        if (in.shadowImage.empty()) {
+            shadowMap.bind(); // every texel holds in.shadowDepth
+            glClearDepth(in.shadowDepth);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glClearDepth(1.0);
+            ev::graphics::ShadowMap::unbind();
+        } else {
+            glBindTexture(GL_TEXTURE_2D, shadowMap.depthTexture());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kShadowSize, kShadowSize, GL_DEPTH_COMPONENT, GL_FLOAT,
+                            in.shadowImage.data());
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
 
         target.bind();
         program->use();
@@ -546,8 +556,6 @@ TEST_F(AreaLightShading, ShadowDimsOnlyLightThreeAndOcclusionOnlyTheDiffuseTerm)
     }
 }
 
-// The camera uploads its matrices into every program that draws with the screen-space
-// vertex stage: the lighting program and both SSAO programs must declare them.
 // Occlusion computed at half size comes back to full size with bilinear weights, except
 // across a depth edge: a pixel takes nothing from occlusion texels of another surface.
 TEST_F(AreaLightShading, HalfSizeOcclusionIsUpsampledWithoutBleedingAcrossDepthEdges) {
@@ -581,8 +589,66 @@ TEST_F(AreaLightShading, HalfSizeOcclusionIsUpsampledWithoutBleedingAcrossDepthE
     }
 }
 
+// GLSL ES 3.00 has no textureGather: the web's translation reads the shadow map's and the
+// occlusion's texels one by one (the program built with EV_WEB). On a shadow map of
+// varied depths read all over, up to its edges and corners (where the desktop reads the
+// border), and on occlusion smaller than the frame with varied values and depths, both
+// programs give the same image, bit for bit.
+TEST_F(AreaLightShading, TheWebsSingleFetchesGiveWhatTheGathersGive) {
+    auto web = ev::test::linkProgram(kVertexStage, kFragmentStage, "#define EV_WEB\n");
+    ASSERT_TRUE(web);
+    unsigned seed = 12345u;
+    auto random = [&seed] { // in [0, 1)
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / 16777216.0f;
+    };
+    constexpr int kSide = 18;
+    Inputs in;
+    in.width = kSide;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            Pixel p;
+            p.position = {-0.35f + 0.7f * float(x) / (kSide - 1), -0.35f + 0.7f * float(y) / (kSide - 1),
+                          0.0f};
+            p.albedo = glm::vec3(0.7f);
+            p.roughness = 0.4f;
+            // Shadow map coordinates from 0 to 1 inclusive, at depth 0.5.
+            p.lightSpace = {2.0f * float(x) / (kSide - 1) - 1.0f, 2.0f * float(y) / (kSide - 1) - 1.0f, 0.0f,
+                            1.0f};
+            p.viewDepth = -2.0f;
+            in.pixels.push_back(p);
+        }
+    }
+    const Light light = quad({0.0f, 0.0f, 1.0f}, {0.6f, 0.0f, 0.0f}, {0.0f, 0.6f, 0.0f});
+    Light off = light;
+    off.intensity = 0.0f;
+    in.lights = {off, off, off, light}; // light 3 casts the shadow
+    const std::vector<glm::vec4> unshadowed = render(in);
+
+    for (int i = 0; i < kShadowSize * kShadowSize; ++i) {
+        in.shadowImage.push_back(0.3f + 0.4f * random()); // about half of them in front of depth 0.5
+    }
+    in.occlusionWidth = 7;
+    for (int i = 0; i < 7 * 7; ++i) {
+        const float depth = random() < 0.25f ? -6.0f : -2.0f - 0.1f * random();
+        in.occlusionImage.emplace_back(random(), 0.0f, 0.0f, depth);
+    }
+    const std::vector<glm::vec4> desktop = render(in);
+    std::swap(program, web);
+    const std::vector<glm::vec4> fetched = render(in);
+
+    int partial = 0;
+    for (size_t i = 0; i < desktop.size(); ++i) {
+        EXPECT_EQ(fetched[i], desktop[i]) << "pixel " << i % kSide << " " << i / kSide;
+        partial += desktop[i].g > 0.0f && desktop[i].g < 0.9f * unshadowed[i].g ? 1 : 0;
+    }
+    EXPECT_GT(partial, int(desktop.size()) / 4) << "the shadow and the occlusion must show";
+}
+
+// The camera uploads its matrices into every program that draws with the screen-space
+// vertex stage: the lighting program and both SSAO programs must declare them.
 TEST_F(AreaLightShading, TheScreenSpaceProgramsAcceptTheCameraMatricesAtTheirFixedLocations) {
-    const std::string fragments[] = {"assets/shader/area_light_ggx.frag", "assets/shader/ssao.frag",
+    const std::string fragments[] = {kFragmentStage, "assets/shader/ssao.frag",
                                      "assets/shader/ssao_blur.frag"};
     for (const std::string& fragment : fragments) {
         const auto screenSpace = ev::test::linkProgram(kVertexStage, fragment);

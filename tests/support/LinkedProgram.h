@@ -10,7 +10,9 @@
 namespace ev::test {
 
 // Null when a stage does not compile or the program does not link (the logs are on the console).
+// `fragmentDefines` (whole "#define" lines) go after the fragment stage's #version line.
 std::shared_ptr<graphics::ShaderProgram> linkProgram(const std::string& vertexPath,
-                                                     const std::string& fragmentPath);
+                                                     const std::string& fragmentPath,
+                                                     const std::string& fragmentDefines = {});
 
 } // namespace ev::test
