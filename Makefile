@@ -19,7 +19,7 @@ WINE_PREFIX ?= $(abspath $(WIN_BUILD_DIR))/wineprefix
 export GLIBC_TUNABLES ?= glibc.malloc.hugetlb=1
 
 .PHONY: all deps configure build assets run test test-sanitize fuzz bench format clean windows-deps windows test-windows \
-	wine-prefix windows-screenshot
+	wine-prefix windows-screenshot web-deps web serve-web test-web
 
 all: build
 
@@ -46,7 +46,7 @@ run: build
 # that connects during that moment finds no display.
 test: build
 	cd $(BUILD_DIR) && SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 $(TEST_SCREEN) -noreset" \
-		ctest --output-on-failure -j $(JOBS) -LE windows
+		ctest --output-on-failure -j $(JOBS) -LE 'windows|web'
 
 # The same tests on a build with AddressSanitizer, UndefinedBehaviorSanitizer and leak
 # detection (its own build directory; the assets are the regular build's).
@@ -86,6 +86,32 @@ windows-screenshot: windows build wine-prefix
 	$(WINDOWS_TEST_ENV) EV_WINDOWS_SCREENSHOT="$(CURDIR)/docs/windows.png" \
 		$(BUILD_DIR)/ember_windows_tests --gtest_filter='*LitHall*'
 
+# The web: the demo built with Emscripten (against zlib and Assimp built once from Debian's
+# sources into a cache outside the build tree) into out/web/, a static site.
+WEB_BUILD_DIR ?= build-web
+WEB_PORT ?= 8080
+# Debian's Emscripten finds its JavaScript modules only through NODE_PATH.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+web-deps:
+	@./scripts/setup-deps.sh web
+	@$(WEB_ENV) ./scripts/setup-web-deps.sh
+
+$(WEB_BUILD_DIR)/CMakeCache.txt: | web-deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
+		-DEV_WEB_DEPS="$$(./scripts/setup-web-deps.sh --prefix)"
+
+web: web-deps assets $(WEB_BUILD_DIR)/CMakeCache.txt
+	$(WEB_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+
+# A look at the site on this machine only.
+serve-web: web
+	@echo "Ember Vale on http://127.0.0.1:$(WEB_PORT)/"
+	cd out/web && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
+# The site in headless Chromium (one test at a time: each page renders on the CPU).
+test-web: web build
+	cd $(BUILD_DIR) && xvfb-run -a -s "-screen 0 $(TEST_SCREEN) -noreset" ctest --output-on-failure -L web
+
 bench: build
 	@./scripts/run-bench.sh $(BUILD_DIR)
 
@@ -93,4 +119,4 @@ format:
 	find src tests tools bench fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) $(WIN_BUILD_DIR) $(SANITIZE_BUILD_DIR) $(FUZZ_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(WIN_BUILD_DIR) $(SANITIZE_BUILD_DIR) $(FUZZ_BUILD_DIR) $(WEB_BUILD_DIR)

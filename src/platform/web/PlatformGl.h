@@ -36,6 +36,7 @@ void texParameterfv(GLenum target, GLenum name, const GLfloat* values);
 void texImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
                 GLenum format, GLenum type, const void* pixels);
 void linkProgram(GLuint program);
+void shaderSource(GLuint shader, GLsizei count, const GLchar* const* strings, const GLint* lengths);
 void depthRange(GLdouble nearValue, GLdouble farValue);
 
 } // namespace ev::platform
@@ -50,3 +51,4 @@ void depthRange(GLdouble nearValue, GLdouble farValue);
 #define glTexImage2D ev::platform::texImage2D
 #define glLinkProgram ev::platform::linkProgram
 #define glDepthRange ev::platform::depthRange
+#define glShaderSource ev::platform::shaderSource

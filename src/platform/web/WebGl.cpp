@@ -13,6 +13,7 @@
 #undef glTexParameterfv
 #undef glTexImage2D
 #undef glLinkProgram
+#undef glShaderSource
 
 namespace ev::platform {
 
@@ -25,12 +26,15 @@ GLint currentProgram() {
 
 // A translated shader begins with "// bindings: NAME=UNIT ..." for the sampler units its
 // desktop source fixed with layout(binding = N), which ES 3.00 has no word for.
+const char kBindings[] = "// bindings:";
+
 void applySamplerBindings(GLuint program, const std::string& source) {
-    static const char kPrefix[] = "// bindings:";
-    if (source.compare(0, sizeof kPrefix - 1, kPrefix) != 0) {
+    size_t start = source.compare(0, sizeof kBindings - 1, kBindings) == 0 ? 0 : source.find("\n// bindings:");
+    if (start == std::string::npos) {
         return;
     }
-    std::istringstream line(source.substr(sizeof kPrefix - 1, source.find('\n') - (sizeof kPrefix - 1)));
+    start = source.find(kBindings, start) + sizeof kBindings - 1;
+    std::istringstream line(source.substr(start, source.find('\n', start) - start));
     std::string pair;
     while (line >> pair) {
         const size_t equals = pair.find('=');
@@ -100,6 +104,25 @@ void texImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
         format = GL_RGBA;
     }
     glTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
+}
+
+// WebGL wants #version on the very first line: a bindings line before it trades places with
+// it, so that every other line keeps its number in the compiler's messages.
+void shaderSource(GLuint shader, GLsizei count, const GLchar* const* strings, const GLint* lengths) {
+    std::string source;
+    for (GLsizei i = 0; i < count; ++i) {
+        source += lengths && lengths[i] >= 0 ? std::string(strings[i], static_cast<size_t>(lengths[i]))
+                                             : std::string(strings[i]);
+    }
+    if (source.compare(0, sizeof kBindings - 1, kBindings) == 0) {
+        const size_t first = source.find('\n');
+        const size_t second = first == std::string::npos ? first : source.find('\n', first + 1);
+        if (second != std::string::npos && source.compare(first + 1, 8, "#version") == 0) {
+            source = source.substr(first + 1, second - first) + source.substr(0, first + 1) + source.substr(second + 1);
+        }
+    }
+    const GLchar* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
 }
 
 void depthRange(GLdouble nearValue, GLdouble farValue) {
