@@ -52,6 +52,7 @@ function(ev_web_site target)
     target_link_options(${target} PRIVATE
         --js-library ${js}
         --preload-file ${stage}@assets
+        -fexceptions # Assimp's importers throw on a broken file and catch it themselves
         -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
         -sINVOKE_RUN=0 -sEXIT_RUNTIME=0
         -sEXPORTED_FUNCTIONS=_main,_ev_web_seek,_ev_web_end,_ev_web_sound_failed

@@ -66,7 +66,8 @@ PC
 
 # Assimp with the FBX importer alone, as the Windows build has it (see setup-windows-deps.sh
 # for why Draco goes); zlib and minizip are named by path, since Emscripten's toolchain
-# searches its own sysroot only.
+# searches its own sysroot only. Assimp reports a broken file by throwing inside ReadFile:
+# Emscripten's default (no exception catching) would abort there instead.
 build_assimp() {
     sed -i -e '/^find_package(draco CONFIG REQUIRED)$/d' \
         -e '/^target_link_libraries(assimp ${DRACO_LIBRARIES})$/d' \
@@ -82,7 +83,7 @@ build_assimp() {
         -DASSIMP_BUILD_TESTS=OFF -DASSIMP_BUILD_ASSIMP_TOOLS=OFF -DASSIMP_BUILD_SAMPLES=OFF \
         -DASSIMP_BUILD_ZLIB=OFF -DASSIMP_BUILD_DRACO=OFF -DASSIMP_INSTALL_PDB=OFF \
         -DASSIMP_WARNINGS_AS_ERRORS=OFF -DASSIMP_BUILD_SHARED_LIBS=OFF \
-        -DCMAKE_CXX_FLAGS="-I$(package_dir libutfcpp-dev utf8.h)" > _build.log
+        -DCMAKE_CXX_FLAGS="-fexceptions -I$(header_dir libutfcpp-dev utf8.h)" > _build.log
     cmake --build _build -j "$jobs" >> _build.log
     cmake --install _build >> _build.log
 }

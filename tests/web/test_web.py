@@ -29,13 +29,14 @@ MEAN_TOLERANCE = 6.0
 OFF_SHARE_TOLERANCE = 0.05
 
 
-def start_page(browser, url, timeout=180):
+def start_page(browser, url, timeout=180, frames=2):
     """Opens the page, waits for its data, clicks "click to start" and waits for two frames."""
     browser.open(url)
     browser.wait_for("document.getElementById('screen') && document.getElementById('screen').className == 'ready'",
                      timeout)
     browser.click(10, 10)
-    browser.wait_for('Module.evWeb && Module.evWeb.frames >= 2', timeout)
+    if frames:
+        browser.wait_for('Module.evWeb && Module.evWeb.frames >= %d' % frames, timeout)
 
 
 def rgb_of_png(data, width, height):
@@ -155,9 +156,13 @@ class WebPage(unittest.TestCase):
                 f.write(b'\x00not an fbx file\x00' * ((stop - start) // 17))
             self.site.close()
             self.site = cdp.Site(broken)
-            start_page(self.browser, self.site.url + '?size=%dx%d' % (WIDTH, HEIGHT))
+            start_page(self.browser, self.site.url + '?size=%dx%d' % (WIDTH, HEIGHT), frames=0)
+            line = '[Ember Vale][ERROR]: Could not load Model from path: assets/models/test3.fbx'
+            end = time.time() + 120
+            while time.time() < end and line not in [text for _, text in self.browser.console]:
+                self.browser.pump(1)
             lines = [text for _, text in self.browser.console]
-            self.assertIn('[Ember Vale][ERROR]: Could not load Model from path: assets/models/test3.fbx', lines)
+            self.assertIn(line, lines, '\n'.join(t for t in lines if not GL_TROUBLE.search(t or ''))[-3000:])
         finally:
             shutil.rmtree(broken, ignore_errors=True)
 
