@@ -29,7 +29,8 @@ GLint currentProgram() {
 const char kBindings[] = "// bindings:";
 
 void applySamplerBindings(GLuint program, const std::string& source) {
-    size_t start = source.compare(0, sizeof kBindings - 1, kBindings) == 0 ? 0 : source.find("\n// bindings:");
+    size_t start =
+        source.compare(0, sizeof kBindings - 1, kBindings) == 0 ? 0 : source.find("\n// bindings:");
     if (start == std::string::npos) {
         return;
     }
@@ -118,7 +119,8 @@ void shaderSource(GLuint shader, GLsizei count, const GLchar* const* strings, co
         const size_t first = source.find('\n');
         const size_t second = first == std::string::npos ? first : source.find('\n', first + 1);
         if (second != std::string::npos && source.compare(first + 1, 8, "#version") == 0) {
-            source = source.substr(first + 1, second - first) + source.substr(0, first + 1) + source.substr(second + 1);
+            source = source.substr(first + 1, second - first) + source.substr(0, first + 1) +
+                     source.substr(second + 1);
         }
     }
     const GLchar* text = source.c_str();
