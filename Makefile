@@ -24,14 +24,14 @@ DIST_DIR ?= out/dist
 DIST_SIZE ?= 640x360
 DIST_FILM_RANGE ?=
 DIST_CLUSTER ?=
-# 1 once this Makefile has a `web` target: make dist then builds the site and packs out/web/.
-DIST_WEB ?= 0
+# make dist builds the site (make web) and packs out/web/; 0 leaves the web's zip out.
+DIST_WEB ?= 1
 # The release test's own set: a film of two seconds keeps it short.
 TEST_DIST_DIR ?= $(BUILD_DIR)/dist-test
 TEST_DIST_RANGE ?= --from 20 --to 22
 
 .PHONY: all deps configure build assets run test test-sanitize fuzz bench format clean windows-deps windows test-windows \
-	wine-prefix windows-screenshot dist test-dist
+	wine-prefix windows-screenshot dist test-dist web-deps web serve-web test-web
 
 all: build
 
@@ -58,7 +58,7 @@ run: build
 # that connects during that moment finds no display.
 test: build
 	cd $(BUILD_DIR) && SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 $(TEST_SCREEN) -noreset" \
-		ctest --output-on-failure -j $(JOBS) -LE 'windows|dist'
+		ctest --output-on-failure -j $(JOBS) -LE 'windows|dist|web'
 
 # The same tests on a build with AddressSanitizer, UndefinedBehaviorSanitizer and leak
 # detection (its own build directory; the assets are the regular build's).
@@ -117,6 +117,32 @@ test-dist:
 	cd $(BUILD_DIR) && EV_DIST_DIR=$(abspath $(TEST_DIST_DIR)) EV_DIST_FILM_RANGE="$(TEST_DIST_RANGE)" \
 		EV_DIST_WEB=$(DIST_WEB) xvfb-run -a -s "-screen 0 $(TEST_SCREEN) -noreset" ctest --output-on-failure -L dist
 
+# The web: the demo built with Emscripten (against zlib and Assimp built once from Debian's
+# sources into a cache outside the build tree) into out/web/, a static site.
+WEB_BUILD_DIR ?= build-web
+WEB_PORT ?= 8080
+# Debian's Emscripten finds its JavaScript modules only through NODE_PATH.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+web-deps:
+	@./scripts/setup-deps.sh web
+	@$(WEB_ENV) ./scripts/setup-web-deps.sh
+
+$(WEB_BUILD_DIR)/CMakeCache.txt: | web-deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
+		-DEV_WEB_DEPS="$$(./scripts/setup-web-deps.sh --prefix)"
+
+web: web-deps assets $(WEB_BUILD_DIR)/CMakeCache.txt
+	$(WEB_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+
+# A look at the site on this machine only.
+serve-web: web
+	@echo "Ember Vale on http://127.0.0.1:$(WEB_PORT)/"
+	cd out/web && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
+# The site in headless Chromium (one test at a time: each page renders on the CPU).
+test-web: web build
+	cd $(BUILD_DIR) && xvfb-run -a -s "-screen 0 $(TEST_SCREEN) -noreset" ctest --output-on-failure -L web
+
 bench: build
 	@./scripts/run-bench.sh $(BUILD_DIR)
 
@@ -124,4 +150,4 @@ format:
 	find src tests tools bench fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) $(WIN_BUILD_DIR) $(SANITIZE_BUILD_DIR) $(FUZZ_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(WIN_BUILD_DIR) $(WEB_BUILD_DIR) $(SANITIZE_BUILD_DIR) $(FUZZ_BUILD_DIR) $(WEB_BUILD_DIR)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tools and the tests need; with the argument
 # "fuzz", also what the fuzzers need (clang and its libFuzzer); with "windows", also those of
-# the Windows cross build and its test under Wine; with "web", also those of the web build;
-# with "dist", also those of make dist.
+# the Windows cross build and its test under Wine; with "web", also those of the web build
+# and its test in Chromium; with "dist", also those of make dist.
 # Does nothing when they are all present; uses sudo when not run as root.
 set -euo pipefail
 
@@ -30,8 +30,10 @@ if [ "${1:-}" = "windows" ]; then
         libgl1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1 libxrender1 libxxf86vm1 libxfixes3)
 fi
 if [ "${1:-}" = web ]; then
-    # The shaders' translation to GLSL ES 3.00.
-    packages+=("${shader_tools[@]}")
+    # The shaders' translation to GLSL ES 3.00; Emscripten, apt-get source for Debian's
+    # sources of zlib and Assimp (utf8cpp's headers for Assimp); Chromium and the DevTools
+    # client that drives it in the web's tests.
+    packages+=("${shader_tools[@]}" emscripten dpkg-dev libutfcpp-dev chromium python3-websocket)
 fi
 if [ "${1:-}" = dist ]; then
     # make dist: the Debian package's tools (dpkg-shlibdeps, dpkg-gencontrol), its checker

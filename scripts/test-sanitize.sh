@@ -36,7 +36,7 @@ export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=86:suppressions=$suppressions/ubsan.supp"
 status=0
 (cd "$build" && LD_PRELOAD="$keep_loaded" SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 $screen -noreset" \
-    ctest --output-on-failure -j "$jobs" -LE 'windows|dist') || status=$?
+    ctest --output-on-failure -j "$jobs" -LE 'windows|dist|web') || status=$?
 finished=$(date +%s)
 echo "test-sanitize: build $((built - start)) s, tests $((finished - built)) s"
 exit "$status"

@@ -99,6 +99,19 @@ name_constants() {
         ' "$1" 2>&1) && [ -z "$failure" ]
 }
 
+# spirv-cross flattens an interface block into one variable per member, named after the
+# block's instance ("vs_normal" in the vertex stage, "fs_normal" in the fragment stage), but
+# GLSL ES 3.00 links the stages' variables by name: name them after the block ("VertexData_normal"),
+# which the stages share, as desktop GLSL matches blocks by their block name.
+name_blocks() {
+    failure=$(SOURCE=$1 perl -0777 -i -pe '
+        BEGIN { local $/; open(my $f, "<", $ENV{SOURCE}) or die; $src = <$f>; close $f }
+        my %blocks;
+        while ($src =~ /^\s*(?:in|out)\s+(\w+)\s*\{[^}]*\}\s*(\w+)\s*;/mg) { $blocks{$2} = $1 }
+        for my $instance (keys %blocks) { s/\b\Q$instance\E_(?=\w)/$blocks{$instance}_/g }
+        ' "$2" 2>&1) && [ -z "$failure" ]
+}
+
 # translate SRC REL: writes WORK/es/REL, or sets failure and returns 1.
 # One run of glslangValidator both compiles to SPIR-V and reflects the uniforms. Without
 # --amb (automatic bindings) the reflection shows only the units the source fixes, which is
@@ -121,6 +134,7 @@ translate() {
     fi
     restore_names "$uniforms" "$work/cross" || return 1
     name_constants "$work/cross" || return 1
+    name_blocks "$src" "$work/cross" || return 1
     if [ "$(head -n 1 "$work/cross")" != "#version 300 es" ]; then
         failure="spirv-cross did not write #version 300 es first"
         return 1

@@ -6,7 +6,7 @@
 
 #include "graphics/Model.h"
 
-#include <GL/glew.h>
+#include "PlatformGl.h"
 #include <glm/glm.hpp>
 
 #include <initializer_list>

@@ -27,7 +27,7 @@
 #include "graphics/ShadowMap.h"
 #include "graphics/Texture.h"
 
-#include <GL/glew.h>
+#include "PlatformGl.h"
 #include <glm/glm.hpp>
 
 #include <cstdint>

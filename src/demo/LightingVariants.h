@@ -10,7 +10,7 @@
 #include "demo/ScenePrograms.h"
 #include "graphics/AreaLightManager.h"
 
-#include <GL/glew.h>
+#include "PlatformGl.h"
 
 #include <array>
 

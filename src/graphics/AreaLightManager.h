@@ -10,7 +10,7 @@
 #include "graphics/ShaderProgram.h"
 #include "graphics/Vertex.h"
 
-#include <GL/glew.h>
+#include "PlatformGl.h"
 #include <glm/glm.hpp>
 
 #include <array>

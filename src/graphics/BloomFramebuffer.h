@@ -4,7 +4,7 @@
 
 #include "graphics/BloomMip.h"
 
-#include <GL/glew.h>
+#include "PlatformGl.h"
 
 #include <vector>
 

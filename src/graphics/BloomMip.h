@@ -1,7 +1,7 @@
 // One level of the bloom chain.
 #pragma once
 
-#include <GL/glew.h>
+#include "PlatformGl.h"
 #include <glm/glm.hpp>
 
 namespace ev::graphics {

@@ -9,7 +9,7 @@
 #include "graphics/FullscreenPass.h"
 #include "graphics/ShaderProgram.h"
 
-#include <GL/glew.h>
+#include "PlatformGl.h"
 #include <glm/glm.hpp>
 
 #include <memory>

@@ -2,7 +2,7 @@
 // show what a frame costs in geometry. Two additions per draw; nothing else.
 #pragma once
 
-#include <GL/glew.h>
+#include "PlatformGl.h"
 
 #include <cstdint>
 

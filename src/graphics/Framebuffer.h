@@ -2,7 +2,7 @@
 // renderbuffer. It deletes its GL objects when destroyed.
 #pragma once
 
-#include <GL/glew.h>
+#include "PlatformGl.h"
 
 namespace ev::graphics {
 

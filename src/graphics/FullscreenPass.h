@@ -6,7 +6,7 @@
 #include "app/AssetRoot.h"
 #include "graphics/ShaderProgram.h"
 
-#include <GL/glew.h>
+#include "PlatformGl.h"
 #include <glm/glm.hpp>
 
 namespace ev::graphics {

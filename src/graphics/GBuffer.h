@@ -3,7 +3,7 @@
 // targets', so its depth can be blitted into them.
 #pragma once
 
-#include <GL/glew.h>
+#include "PlatformGl.h"
 
 namespace ev::graphics {
 

@@ -1,7 +1,7 @@
 // A guard for single GL calls.
 #include "graphics/GlCheck.h"
 
-#include <GL/glew.h>
+#include "PlatformGl.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // Reading and printing the driver's info log of a shader or program object.
 #pragma once
 
-#include <GL/glew.h>
+#include "PlatformGl.h"
 
 #include <vector>
 

@@ -97,8 +97,10 @@ void Mesh::draw(std::shared_ptr<ShaderProgram> program, GLenum mode) {
     setMaterialUniforms(*program);
 
     const glm::mat4 model = transform->getModelMatrix();
-    glUniform3f(kTintLocation, material->tint.x, material->tint.y, material->tint.z);
-    glUniformMatrix4fv(kModelLocation, 1, GL_FALSE, glm::value_ptr(model));
+    glUniform3f(ev::platform::fixedUniformLocation(kTintLocation, "tint"), material->tint.x, material->tint.y,
+                material->tint.z);
+    glUniformMatrix4fv(ev::platform::fixedUniformLocation(kModelLocation, "model"), 1, GL_FALSE,
+                       glm::value_ptr(model));
     // The upper 3 × 3 as it is: right for rotations and uniform scales, which is all the scene uses.
     const glm::mat3 normalMatrix(model);
     glUniformMatrix3fv(glGetUniformLocation(program->getId(), "normalMatrix"), 1, GL_FALSE,

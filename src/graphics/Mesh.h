@@ -7,7 +7,7 @@
 #include "graphics/Transform.h"
 #include "graphics/Vertex.h"
 
-#include <GL/glew.h>
+#include "PlatformGl.h"
 
 #include <cstdint>
 #include <memory>

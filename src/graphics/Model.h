@@ -8,7 +8,7 @@
 #include "graphics/ShaderProgram.h"
 #include "graphics/Texture.h"
 
-#include <GL/glew.h>
+#include "PlatformGl.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 // The scene's one camera, driven by its position, rotation and field-of-view tracks.
 #include "graphics/PerspectiveCamera.h"
 
-#include <GL/glew.h>
+#include "PlatformGl.h"
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
@@ -56,8 +56,10 @@ void PerspectiveCamera::resetFieldOfView() {
 }
 
 void PerspectiveCamera::setUniforms() const {
-    glUniformMatrix4fv(projectionLocation, 1, GL_FALSE, glm::value_ptr(projection));
-    glUniformMatrix4fv(viewLocation, 1, GL_FALSE, glm::value_ptr(view));
+    glUniformMatrix4fv(ev::platform::fixedUniformLocation(projectionLocation, "projection"), 1, GL_FALSE,
+                       glm::value_ptr(projection));
+    glUniformMatrix4fv(ev::platform::fixedUniformLocation(viewLocation, "view"), 1, GL_FALSE,
+                       glm::value_ptr(view));
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     const glm::vec4 position = glm::inverse(view)[3];

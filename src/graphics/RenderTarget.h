@@ -1,7 +1,7 @@
 // The bind behaviour and depth-stencil buffer every colour render target shares.
 #pragma once
 
-#include <GL/glew.h>
+#include "PlatformGl.h"
 
 namespace ev::graphics::rendertarget {
 

@@ -1,7 +1,7 @@
 // Which rasteriser the current GL context runs on.
 #include "graphics/RendererInfo.h"
 
-#include <GL/glew.h>
+#include "PlatformGl.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 // One compiled GLSL stage, built from a source file.
 #pragma once
 
-#include <GL/glew.h>
+#include "PlatformGl.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // access by name (locations are asked from GL at every set, never cached).
 #pragma once
 
-#include <GL/glew.h>
+#include "PlatformGl.h"
 #include <glm/glm.hpp>
 
 #include <string>

@@ -1,7 +1,7 @@
 // A square depth-only target that the shadow pass renders a light's view into.
 #pragma once
 
-#include <GL/glew.h>
+#include "PlatformGl.h"
 
 namespace ev::graphics {
 

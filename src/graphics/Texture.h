@@ -3,7 +3,7 @@
 // GL name: textures live until the context goes away.
 #pragma once
 
-#include <GL/glew.h>
+#include "PlatformGl.h"
 
 #include <string>
 
