@@ -413,6 +413,11 @@ TEST_F(StudioProgram, TwentyModelReloadsDoNotGrowItsMemory) {
         }
     }
     sleepSeconds(1.0);
+#ifdef __SANITIZE_ADDRESS__
+    // The reloads ran (and the leak check at exit still sees them), but AddressSanitizer holds
+    // freed blocks in its quarantine: the resident size is not the studio's own.
+    GTEST_SKIP() << "resident memory under AddressSanitizer says nothing of the studio's";
+#endif
     const long afterTwentieth = residentKilobytes();
     ASSERT_GT(afterFirst, 0);
     EXPECT_LE(afterTwentieth - afterFirst, kOneReloadKilobytes)
