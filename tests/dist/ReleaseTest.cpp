@@ -6,6 +6,7 @@
 #include "common/Files.h"
 #include "common/PngFile.h"
 #include "common/PrivateDisplay.h"
+#include "support/FrameBrightness.h"
 #include "support/TestFiles.h"
 #include "support/WindowGrab.h"
 
@@ -245,20 +246,6 @@ protected:
     std::vector<std::string> files; // dpkg -L while installed
 };
 
-// The share of pixels brighter than a dim grey, and the brightest channel seen.
-std::pair<double, int> brightness(const ev::tools::RgbImage& image) {
-    size_t lit = 0;
-    int peak = 0;
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            const unsigned char* p = image.at(x, y);
-            lit += p[0] + p[1] + p[2] > 3 * 24;
-            peak = std::max({peak, int(p[0]), int(p[1]), int(p[2])});
-        }
-    }
-    return {double(lit) / (double(image.width) * image.height), peak};
-}
-
 std::vector<std::string> infoLines(const std::string& text) {
     std::vector<std::string> out;
     for (const std::string& line : splitLines(text)) {
@@ -302,9 +289,9 @@ void runDemoFrom(const std::string& folder, const std::vector<std::string>& env)
     const std::optional<ev::tools::RgbImage> frame =
         ev::test::grabXWindow(env.front().substr(std::string("DISPLAY=").size()), std::stoul(id));
     ASSERT_TRUE(frame.has_value());
-    const auto [litShare, peak] = brightness(*frame);
-    EXPECT_GT(litShare, 0.25) << "the hall is dark";
-    EXPECT_GT(peak, 128) << "no light source is seen";
+    const ev::test::Brightness brightness = ev::test::measureBrightness(*frame);
+    EXPECT_GT(brightness.litShare, 0.25) << "the hall is dark";
+    EXPECT_GT(brightness.peak, 128) << "no light source is seen";
 
     ASSERT_EQ(runCommand({"xdotool", "key", "--window", id, "Escape"}, 10, env).first, 0);
     const std::optional<int> status = demo.wait(60);

@@ -10,6 +10,7 @@
 #include "common/Files.h"
 #include "common/PngFile.h"
 #include "common/PrivateDisplay.h"
+#include "support/FrameBrightness.h"
 #include "support/GlErrorLines.h"
 #include "support/TestFiles.h"
 #include "support/WindowGrab.h"
@@ -66,25 +67,6 @@ std::vector<std::string> linesOfLevel(const std::string& text, const std::string
         }
     }
     return out;
-}
-
-// The share of pixels brighter than a dim grey, and the brightest channel seen.
-struct Brightness {
-    double litShare = 0;
-    int peak = 0;
-};
-
-Brightness measure(const ev::tools::RgbImage& image) {
-    size_t lit = 0;
-    int peak = 0;
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            const unsigned char* p = image.at(x, y);
-            lit += p[0] + p[1] + p[2] > 3 * 24;
-            peak = std::max({peak, int(p[0]), int(p[1]), int(p[2])});
-        }
-    }
-    return {double(lit) / (double(image.width) * image.height), peak};
 }
 
 class WindowsPackage : public testing::Test {
@@ -218,7 +200,7 @@ TEST_F(WindowsPackage, ShowsTheLitHallAndEndsOnEscapeWithStatusZero) {
     ASSERT_TRUE(frame.has_value());
     EXPECT_EQ(frame->width, kScreenWidth) << "the window fills the screen";
     EXPECT_EQ(frame->height, kScreenHeight);
-    const Brightness brightness = measure(*frame);
+    const ev::test::Brightness brightness = ev::test::measureBrightness(*frame);
     EXPECT_GT(brightness.litShare, 0.25) << "the hall is dark";
     EXPECT_GT(brightness.peak, 128) << "no light source is seen";
     if (const std::string shot = environmentValue("EV_WINDOWS_SCREENSHOT"); !shot.empty()) {
