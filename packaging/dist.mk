@@ -49,8 +49,9 @@ endef
 
 $(WORK)/film.options: FORCE
 	$(call options_stamp,'$(DIST_SIZE)' '$(DIST_FILM_RANGE)')
+# The README names the files, and so the version.
 $(WORK)/readme.options: FORCE
-	$(call options_stamp,'$(DIST_SIZE)' '$(DIST_FILM_RANGE)' '$(DIST_WEB)' '$(ARCH)')
+	$(call options_stamp,'$(VERSION)' '$(DIST_SIZE)' '$(DIST_FILM_RANGE)' '$(DIST_WEB)' '$(ARCH)')
 
 # The film of this version is made once: a build that changes nothing the film shows (a
 # new version always comes with a new name) reuses it. Rendered by one capture here, or
