@@ -11,10 +11,14 @@
 #     // bindings: NAME=UNIT NAME=UNIT ...
 #   listing, sorted by unit, every sampler that the desktop file gives a fixed texture unit
 #   with layout(binding = UNIT) (ES 3.00 has no such qualifier; set each NAME to its UNIT
-#   after linking). Nothing follows the colon when the file binds none.
+#   after linking). Nothing follows the colon when the file binds none. Line 3 is always
+#     // locations: LOCATION=NAME LOCATION=NAME ...
+#   listing, sorted by location, every uniform that the desktop file places at a fixed
+#   location with layout(location = LOCATION): the desktop code sets it there, whatever
+#   its name in this file (a model matrix is "model" in one file and "modelMatrix" in
+#   another), so the web finds it by the location's name in the program at hand.
 # - every uniform keeps the desktop name (and struct members theirs), so that look-ups by
-#   name find it; layout(location = N) on uniforms is gone, so the fixed locations are
-#   looked up by name.
+#   name find it; layout(location = N) on uniforms is gone (see the locations line).
 # - the preprocessor has run: a #define placed after the #version line changes nothing,
 #   except for a specialization constant (layout(constant_id = N) const, which a desktop
 #   file declares under #if defined(EV_WEB) && defined(GL_SPIRV), the latter defined only
@@ -112,12 +116,20 @@ name_blocks() {
         ' "$2" 2>&1) && [ -z "$failure" ]
 }
 
+# "LOCATION=NAME ..." of the uniforms the source (comments left out) places at a fixed
+# location, sorted by location.
+locations_of() {
+    perl -0777 -ne 's{//[^\n]*|/\*.*?\*/}{ }gs;
+        my %at; $at{$1} = $2 while /layout\s*\(\s*location\s*=\s*(\d+)\s*\)\s*uniform\s+\w+\s+(\w+)/g;
+        print join(" ", map { "$_=$at{$_}" } sort { $a <=> $b } keys %at)' "$1"
+}
+
 # translate SRC REL: writes WORK/es/REL, or sets failure and returns 1.
 # One run of glslangValidator both compiles to SPIR-V and reflects the uniforms. Without
 # --amb (automatic bindings) the reflection shows only the units the source fixes, which is
 # what the bindings line needs; the ones --amb would invent vanish in ES 3.00 anyway.
 translate() {
-    local src=$1 rel=$2 stage=${1##*.} text uniforms bindings spv=$work/shader.spv es=$work/es/$2
+    local src=$1 rel=$2 stage=${1##*.} text uniforms bindings locations spv=$work/shader.spv es=$work/es/$2
     if ! text=$(glslangValidator -G --aml -l -q -DEV_WEB -S "$stage" -o "$spv" "$src" 2>&1); then
         failure=$(grep -E 'ERROR|[Ee]rror' <<<"$text" || echo "$text") # without the empty reflection
         return 1
@@ -128,6 +140,7 @@ translate() {
         return 1
     fi
     bindings=$(bindings_of "$uniforms")
+    locations=$(locations_of "$src")
     mkdir -p "$(dirname "$es")"
     if ! failure=$(spirv-cross --es --version 300 "$spv" --output "$work/cross" 2>&1); then
         return 1
@@ -142,6 +155,7 @@ translate() {
     {
         echo "#version 300 es"
         echo "// bindings:${bindings:+ $bindings}"
+        echo "// locations:${locations:+ $locations}"
         tail -n +2 "$work/cross"
     } >"$es"
 }

@@ -73,6 +73,10 @@ class Browser:
         self.call('Runtime.enable')
         self.call('Log.enable')
         self.call('Page.enable')
+        # Headless Chromium's --window-size is the outer window: its page is narrower or wider
+        # and shorter, and a screenshot is cut at the page's edge. The page gets the size asked.
+        self.call('Emulation.setDeviceMetricsOverride', width=width, height=height, deviceScaleFactor=1,
+                  mobile=False)
 
     def _handle_event(self, message):
         method = message.get('method')

@@ -2,6 +2,7 @@
 #include "PlatformGl.h"
 
 #include <cstring>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,33 +26,68 @@ GLint currentProgram() {
 }
 
 // A translated shader begins with "// bindings: NAME=UNIT ..." for the sampler units its
-// desktop source fixed with layout(binding = N), which ES 3.00 has no word for.
+// desktop source fixed with layout(binding = N), and "// locations: LOCATION=NAME ..." for
+// the uniforms it placed at fixed locations; ES 3.00 has a word for neither.
 const char kBindings[] = "// bindings:";
+const char kLocations[] = "// locations:";
+
+// The words of the header line that starts with `header`, split at '=' into pairs.
+std::vector<std::pair<std::string, std::string>> headerPairs(const std::string& source, const char* header) {
+    const std::string key = header;
+    size_t start = source.compare(0, key.size(), key) == 0 ? 0 : source.find("\n" + key);
+    std::vector<std::pair<std::string, std::string>> pairs;
+    if (start == std::string::npos) {
+        return pairs;
+    }
+    start = source.find(key, start) + key.size();
+    std::istringstream line(source.substr(start, source.find('\n', start) - start));
+    std::string word;
+    while (line >> word) {
+        const size_t equals = word.find('=');
+        if (equals != std::string::npos) {
+            pairs.emplace_back(word.substr(0, equals), word.substr(equals + 1));
+        }
+    }
+    return pairs;
+}
 
 void applySamplerBindings(GLuint program, const std::string& source) {
-    size_t start =
-        source.compare(0, sizeof kBindings - 1, kBindings) == 0 ? 0 : source.find("\n// bindings:");
-    if (start == std::string::npos) {
+    for (const auto& [name, unit] : headerPairs(source, kBindings)) {
+        const GLint location = glGetUniformLocation(program, name.c_str());
+        if (location >= 0) {
+            glUniform1i(location, std::stoi(unit));
+        }
+    }
+}
+
+// Per linked program: the desktop's fixed location -> the location WebGL gave that uniform.
+std::map<GLuint, std::map<GLint, GLint>>& fixedLocations() {
+    static std::map<GLuint, std::map<GLint, GLint>> locations;
+    return locations;
+}
+
+void resolveFixedLocations(GLuint program, const std::string& source) {
+    if (source.find(kLocations) == std::string::npos) {
         return;
     }
-    start = source.find(kBindings, start) + sizeof kBindings - 1;
-    std::istringstream line(source.substr(start, source.find('\n', start) - start));
-    std::string pair;
-    while (line >> pair) {
-        const size_t equals = pair.find('=');
-        if (equals == std::string::npos) {
-            continue;
-        }
-        const GLint location = glGetUniformLocation(program, pair.substr(0, equals).c_str());
-        if (location >= 0) {
-            glUniform1i(location, std::stoi(pair.substr(equals + 1)));
-        }
+    std::map<GLint, GLint>& locations = fixedLocations()[program]; // present even when empty
+    for (const auto& [fixed, name] : headerPairs(source, kLocations)) {
+        locations[std::stoi(fixed)] = glGetUniformLocation(program, name.c_str());
     }
 }
 } // namespace
 
-GLint fixedUniformLocation(GLint /*location*/, const char* name) {
-    return glGetUniformLocation(static_cast<GLuint>(currentProgram()), name);
+// The uniform the desktop code sets at `location` may have another name in this program (a
+// model matrix is "model" in one shader and "modelMatrix" in another): the program's own
+// sources say which. A program without a locations line is searched by `name`.
+GLint fixedUniformLocation(GLint location, const char* name) {
+    const GLuint program = static_cast<GLuint>(currentProgram());
+    const auto found = fixedLocations().find(program);
+    if (found == fixedLocations().end()) {
+        return glGetUniformLocation(program, name);
+    }
+    const auto at = found->second.find(location);
+    return at == found->second.end() ? -1 : at->second;
 }
 
 // WebGL draws filled polygons only.
@@ -133,6 +169,7 @@ void depthRange(GLdouble nearValue, GLdouble farValue) {
 
 void linkProgram(GLuint program) {
     glLinkProgram(program);
+    fixedLocations().erase(program);
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked) {
@@ -149,6 +186,7 @@ void linkProgram(GLuint program) {
         std::vector<char> source(static_cast<size_t>(length) + 1, '\0');
         glGetShaderSource(shaders[i], length + 1, nullptr, source.data());
         applySamplerBindings(program, source.data());
+        resolveFixedLocations(program, source.data());
     }
     glUseProgram(static_cast<GLuint>(previous));
 }

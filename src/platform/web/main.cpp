@@ -12,6 +12,7 @@
 #include "app/StepGrid.h"
 #include "audio/SoundEngine.h"
 #include "demo/EmberVale.h"
+#include "demo/EmberValeScene.h"
 #include "platform/web/WebClock.h"
 
 #include <emscripten/emscripten.h>
@@ -106,6 +107,11 @@ int main(int argc, char** argv) {
     v.app->onStart();
     v.host = ev::app::SceneHost(v.app->getWindow());
     v.host.setLayer(v.app->getActiveScene());
+    // A seek back replays the steps from 0, as the studio's does: the lights' fades multiply
+    // once per step and must start over from their first state.
+    if (auto scene = std::dynamic_pointer_cast<EmberValeScene>(v.app->getActiveScene())) {
+        v.host.setRewind([scene] { scene->rewind(); });
+    }
     ev::platform::WebClock::anchor();
     v.host.useLiveClock(0.0);
     if (v.at) {
