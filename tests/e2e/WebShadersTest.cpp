@@ -1,7 +1,7 @@
 // The shaders under the Khronos reference front end (glslangValidator, stricter than Mesa),
 // and scripts/web-shaders.sh from outside: every desktop shader translated to valid GLSL ES
-// 3.00 with its uniforms' names and a bindings line that matches the desktop's
-// layout(binding = N); a shader that does not translate fails the script, named.
+// 3.00 with its uniforms' names, and bindings and locations lines that match the desktop's
+// layout(binding = N) and layout(location = N) uniforms; a shader that does not translate fails the script, named.
 #include "common/ChildProcess.h"
 #include "common/Files.h"
 #include "support/TestFiles.h"
@@ -103,6 +103,34 @@ std::map<std::string, int> desktopBindings(const std::string& source) {
     return bindings;
 }
 
+// LOCATION -> NAME of the desktop's layout(location = LOCATION) uniform TYPE NAME.
+std::map<int, std::string> desktopLocations(const std::string& source) {
+    static const std::regex placed(R"(layout\s*\(\s*location\s*=\s*(\d+)\s*\)\s*uniform\s+\w+\s+(\w+))");
+    std::map<int, std::string> locations;
+    for (const auto& [location, name] : matches(source, placed)) {
+        locations[std::stoi(location)] = name;
+    }
+    return locations;
+}
+
+// LOCATION -> NAME of an output's "// locations: LOCATION=NAME ..." line; a malformed word
+// is kept under location -1.
+std::map<int, std::string> locationsLine(const std::string& line) {
+    static const std::regex entry(R"((\d+)=(\w+))");
+    std::map<int, std::string> locations;
+    std::istringstream words(line.substr(std::string("// locations:").size()));
+    std::string word;
+    while (words >> word) {
+        std::smatch m;
+        if (std::regex_match(word, m, entry)) {
+            locations[std::stoi(m[1].str())] = m[2].str();
+        } else {
+            locations[-1] += word;
+        }
+    }
+    return locations;
+}
+
 // (NAME, UNIT) of an output's "// bindings: NAME=UNIT ..." line in its order; UNIT -1 for a
 // malformed word.
 std::vector<std::pair<std::string, int>> bindingsLine(const std::string& line) {
@@ -147,6 +175,7 @@ TEST(WebShaders, EveryShaderBecomesGlslEs300WithItsUniformNamesAndBindings) {
         outputs.push_back(name);
         EXPECT_EQ(lines[0], "#version 300 es");
         ASSERT_EQ(lines[1].rfind("// bindings:", 0), 0u) << lines[1];
+        ASSERT_EQ(lines[2].rfind("// locations:", 0), 0u) << lines[2];
 
         const std::string desktop = withoutComments(readFile(kShaderDir + "/" + name));
         const auto bindings = bindingsLine(lines[1]);
@@ -155,6 +184,7 @@ TEST(WebShaders, EveryShaderBecomesGlslEs300WithItsUniformNamesAndBindings) {
         EXPECT_TRUE(std::is_sorted(bindings.begin(), bindings.end(),
                                    [](const auto& a, const auto& b) { return a.second < b.second; }))
             << "not in the order of the units: " << lines[1];
+        EXPECT_EQ(locationsLine(lines[2]), desktopLocations(desktop)) << lines[2];
 
         const std::string body = withoutComments(translated);
         EXPECT_EQ(body.find("binding"), std::string::npos) << "a binding qualifier is left";
@@ -187,6 +217,10 @@ TEST(WebShaders, EveryShaderBecomesGlslEs300WithItsUniformNamesAndBindings) {
         EXPECT_TRUE(std::regex_search(readFile(out.file(c.file)), std::regex(c.declaration)))
             << c.file << " has no " << c.declaration;
     }
+    // The code sets the model matrix at location 5, which the light shapes' program names otherwise.
+    EXPECT_EQ(splitLines(readFile(out.file("area_ligh_vis.vert"))).at(2),
+              "// locations: 5=modelMatrix 6=projection 7=view");
+    EXPECT_EQ(splitLines(readFile(out.file("gBuffer.vert"))).at(2), "// locations: 5=model 6=projection 7=view");
     const std::string lighting = readFile(out.file("area_light_ggx.frag"));
     EXPECT_THAT(lighting, Not(HasSubstr("textureGather")));
     // A lighting variant's "#define LIT_LIGHTS N" after the #version line still picks its lights.

@@ -25,8 +25,11 @@ STARTUP_LINES = ['[Ember Vale][INFO]: Initializing Audio Engine...', '[Ember Val
 GL_TROUBLE = re.compile(r'WebGL|GL_INVALID|GL ERROR|feedback loop|INVALID_', re.IGNORECASE)
 # Frames at the same moment, WebGL 2 on SwiftShader against GL 4.5 on llvmpipe: the mean
 # difference per channel (0-255) and the share of pixels off by more than 48 in some channel.
-MEAN_TOLERANCE = 6.0
-OFF_SHARE_TOLERANCE = 0.05
+# Measured at 320x180: means 1.28, 0.89 and 0.70 at 20, 45 and 92 s, at most 0.06 % of the
+# pixels off (edges the two rasterisers place a pixel apart, half-float rounding). A frame whose
+# lights carried over a seek back measured 8.6, one without the neon sign 41.7.
+MEAN_TOLERANCE = 3.0
+OFF_SHARE_TOLERANCE = 0.005
 
 
 def start_page(browser, url, timeout=180, frames=2):
