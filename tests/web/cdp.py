@@ -56,7 +56,7 @@ class Browser:
             [shutil.which('chromium') or 'chromium'] + self.FLAGS +
             ['--remote-debugging-port=%d' % port, '--user-data-dir=' + self.profile,
              '--window-size=%d,%d' % (width, height), 'about:blank'],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.environment())
         deadline = time.time() + 30
         while True:
             try:
@@ -77,6 +77,14 @@ class Browser:
         # and shorter, and a screenshot is cut at the page's edge. The page gets the size asked.
         self.call('Emulation.setDeviceMetricsOverride', width=width, height=height, deviceScaleFactor=1,
                   mobile=False)
+
+    @staticmethod
+    def environment():
+        # The Makefile gives every program glibc's huge-page tunable (for llvmpipe); with it,
+        # Chromium's GPU process offers no WebGL 2 context at all.
+        env = dict(os.environ)
+        env.pop('GLIBC_TUNABLES', None)
+        return env
 
     def _handle_event(self, message):
         method = message.get('method')
