@@ -112,6 +112,11 @@ class WebPage(unittest.TestCase):
               '(a frame: %.3f s); wall clock against the sound: %+.4f s' %
               (len(samples), played, median, offsets[-1], frame, wall_drift))
         self.assertLessEqual(median, frame)
+        # Each frame is read after it was drawn; it stays within one frame of its music when the
+        # sound has not passed the next frame's time by then.
+        late = [(scene, sound - nxt[0]) for (scene, sound, _), nxt in zip(samples, samples[1:])
+                if sound > nxt[0] + 0.002]
+        self.assertEqual(late, [], 'frames (scene time, how far past the next frame) a frame behind their music')
         self.assertEqual(self.trouble(), [])
 
     def test_timeline_without_webgl_trouble_and_frames_as_captured(self):
