@@ -31,7 +31,7 @@ TEST_DIST_DIR ?= $(BUILD_DIR)/dist-test
 TEST_DIST_RANGE ?= --from 20 --to 22
 
 .PHONY: all deps configure build assets run test test-sanitize fuzz bench format clean windows-deps windows test-windows \
-	wine-prefix windows-screenshot dist test-dist web-deps web serve-web test-web
+	wine-prefix windows-screenshot dist test-dist web-deps web serve-web test-web bench-web
 
 all: build
 
@@ -145,6 +145,12 @@ test-web: web build
 
 bench: build
 	@./scripts/run-bench.sh $(BUILD_DIR)
+
+# The page's frame rate and time to its first frame against the native frame (not a test).
+# Debian's Python: it has the DevTools client (python3-websocket) that setup installs.
+bench-web: web build
+	xvfb-run -a -s "-screen 0 $(TEST_SCREEN) -noreset" /usr/bin/python3 bench/web_bench.py out/web \
+		$(BUILD_DIR)/bench_frame
 
 format:
 	find src tests tools bench fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
