@@ -1,7 +1,8 @@
 // The shaders under the Khronos reference front end (glslangValidator, stricter than Mesa),
 // and scripts/web-shaders.sh from outside: every desktop shader translated to valid GLSL ES
 // 3.00 with its uniforms' names, and bindings and locations lines that match the desktop's
-// layout(binding = N) and layout(location = N) uniforms; a shader that does not translate fails the script, named.
+// layout(binding = N) and layout(location = N) uniforms; a shader that does not translate
+// fails the script, named.
 #include "common/ChildProcess.h"
 #include "common/Files.h"
 #include "support/TestFiles.h"
@@ -220,7 +221,8 @@ TEST(WebShaders, EveryShaderBecomesGlslEs300WithItsUniformNamesAndBindings) {
     // The code sets the model matrix at location 5, which the light shapes' program names otherwise.
     EXPECT_EQ(splitLines(readFile(out.file("area_ligh_vis.vert"))).at(2),
               "// locations: 5=modelMatrix 6=projection 7=view");
-    EXPECT_EQ(splitLines(readFile(out.file("gBuffer.vert"))).at(2), "// locations: 5=model 6=projection 7=view");
+    EXPECT_EQ(splitLines(readFile(out.file("gBuffer.vert"))).at(2),
+              "// locations: 5=model 6=projection 7=view");
     const std::string lighting = readFile(out.file("area_light_ggx.frag"));
     EXPECT_THAT(lighting, Not(HasSubstr("textureGather")));
     // A lighting variant's "#define LIT_LIGHTS N" after the #version line still picks its lights.
