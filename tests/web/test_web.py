@@ -1,5 +1,5 @@
 """The web build in a real Chromium (headless, SwiftShader), driven over the DevTools protocol:
-the page starts, its sound runs and the picture follows the sound's clock, the timeline plays
+the page starts, its sound runs and the picture follows the sound's clock, Escape ends it, the timeline plays
 without a WebGL error, seeks show the capture's frames, and a broken asset is named as on
 the desktop.
 
@@ -118,6 +118,15 @@ class WebPage(unittest.TestCase):
                 if sound > nxt[0] + 0.002]
         self.assertEqual(late, [], 'frames (scene time, how far past the next frame) a frame behind their music')
         self.assertEqual(self.trouble(), [])
+
+        # Escape ends at once, as on the desktop: no more frames, the sound's context closed.
+        self.browser.evaluate('window.evContext = Module.evWeb.ctx')
+        self.browser.key('Escape', 'Escape', 27)
+        self.browser.wait_for("window.evContext.state == 'closed'", 10)
+        frames = self.browser.evaluate('Module.evWeb.frames')
+        self.browser.pump(1.5)
+        self.assertEqual(self.browser.evaluate('Module.evWeb.frames'), frames, 'frames go on after Escape')
+        self.assertIn('The end', self.browser.evaluate("document.getElementById('status').textContent"))
 
     def test_timeline_without_webgl_trouble_and_frames_as_captured(self):
         start_page(self.browser, self.site.url + '?t=0&paused&size=%dx%d' % (WIDTH, HEIGHT))
