@@ -38,6 +38,7 @@ void texImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
 void linkProgram(GLuint program);
 void shaderSource(GLuint shader, GLsizei count, const GLchar* const* strings, const GLint* lengths);
 void depthRange(GLdouble nearValue, GLdouble farValue);
+void useProgram(GLuint program);
 
 } // namespace ev::platform
 
@@ -52,3 +53,4 @@ void depthRange(GLdouble nearValue, GLdouble farValue);
 #define glLinkProgram ev::platform::linkProgram
 #define glDepthRange ev::platform::depthRange
 #define glShaderSource ev::platform::shaderSource
+#define glUseProgram ev::platform::useProgram

@@ -15,15 +15,14 @@
 #undef glTexImage2D
 #undef glLinkProgram
 #undef glShaderSource
+#undef glUseProgram
 
 namespace ev::platform {
 
 namespace {
-GLint currentProgram() {
-    GLint program = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    return program;
-}
+// The program in use, kept here rather than asked of WebGL: a query is a synchronous call
+// into the browser, and the fixed locations are looked up for every draw.
+GLuint inUse = 0;
 
 // A translated shader begins with "// bindings: NAME=UNIT ..." for the sampler units its
 // desktop source fixed with layout(binding = N), and "// locations: LOCATION=NAME ..." for
@@ -81,10 +80,9 @@ void resolveFixedLocations(GLuint program, const std::string& source) {
 // model matrix is "model" in one shader and "modelMatrix" in another): the program's own
 // sources say which. A program without a locations line is searched by `name`.
 GLint fixedUniformLocation(GLint location, const char* name) {
-    const GLuint program = static_cast<GLuint>(currentProgram());
-    const auto found = fixedLocations().find(program);
+    const auto found = fixedLocations().find(inUse);
     if (found == fixedLocations().end()) {
-        return glGetUniformLocation(program, name);
+        return glGetUniformLocation(inUse, name);
     }
     const auto at = found->second.find(location);
     return at == found->second.end() ? -1 : at->second;
@@ -178,7 +176,6 @@ void linkProgram(GLuint program) {
     GLuint shaders[2] = {};
     GLsizei count = 0;
     glGetAttachedShaders(program, 2, &count, shaders);
-    const GLint previous = currentProgram();
     glUseProgram(program);
     for (GLsizei i = 0; i < count; ++i) {
         GLint length = 0;
@@ -188,7 +185,12 @@ void linkProgram(GLuint program) {
         applySamplerBindings(program, source.data());
         resolveFixedLocations(program, source.data());
     }
-    glUseProgram(static_cast<GLuint>(previous));
+    glUseProgram(inUse);
+}
+
+void useProgram(GLuint program) {
+    inUse = program;
+    glUseProgram(program);
 }
 
 } // namespace ev::platform
