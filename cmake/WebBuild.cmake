@@ -22,11 +22,11 @@ target_link_libraries(ev_web_libs INTERFACE assimp::assimp ${EV_WEB_DEPS}/lib/li
 target_compile_definitions(ev_web_libs INTERFACE GLFW_INCLUDE_NONE)
 target_link_options(ev_web_libs INTERFACE -sUSE_GLFW=3 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
 
-# The web's side of the platform layer takes the place of the desktop's window and sound.
+# The web's side of the platform layer takes the place of the desktop's sound.
 function(ev_web_platform_sources out)
     set(sources ${${out}})
-    list(REMOVE_ITEM sources ${EV_ASSET_ROOT}/src/app/Window.cpp ${EV_ASSET_ROOT}/src/audio/SoundEngine.cpp
-         ${EV_ASSET_ROOT}/src/audio/WavDecoder.cpp ${EV_ASSET_ROOT}/src/audio/WavHeaderCheck.cpp)
+    list(REMOVE_ITEM sources ${EV_ASSET_ROOT}/src/audio/SoundEngine.cpp ${EV_ASSET_ROOT}/src/audio/WavDecoder.cpp
+         ${EV_ASSET_ROOT}/src/audio/WavHeaderCheck.cpp)
     list(FILTER sources EXCLUDE REGEX "/src/platform/web/main\\.cpp$")
     set(${out} ${sources} PARENT_SCOPE)
 endfunction()

@@ -1,4 +1,5 @@
-// The window on the web: the page's canvas and its WebGL 2 context (Emscripten's GLFW).
+// The web's side of app::Window: the page's canvas and its WebGL 2 context (Emscripten's
+// GLFW), the page's clock, and no title of its own.
 #include "app/Window.h"
 
 #include "app/Log.h"
@@ -10,14 +11,6 @@
 #include "PlatformGl.h"
 
 namespace ev::app {
-
-Window::Window(int width, int height, const std::string& title)
-    : Window(width, height, title, WindowOptions{}) {}
-
-Window::Window(int width, int height, const std::string& title, const WindowOptions& options)
-    : width(width), height(height), title(title) {
-    create(options);
-}
 
 // The page decides the canvas's size (it fills the page), not the program: a full-screen
 // request without a gesture would be refused anyway, and the viewer leaves full screen at will.
@@ -47,44 +40,8 @@ void Window::create(const WindowOptions& /*options*/) {
     contextReady = true;
 }
 
-Window::~Window() {
-    if (handle) {
-        glfwDestroyWindow(handle);
-    }
-}
-
-int Window::getWidth() const {
-    int w = 0, h = 0;
-    if (handle) {
-        glfwGetWindowSize(handle, &w, &h);
-    }
-    return w;
-}
-
-int Window::getHeight() const {
-    int w = 0, h = 0;
-    if (handle) {
-        glfwGetWindowSize(handle, &w, &h);
-    }
-    return h;
-}
-
 double Window::getTime() const {
     return manualTime ? *manualTime : platform::WebClock::now();
-}
-
-void Window::pollEvents() {
-    glfwPollEvents();
-}
-
-bool Window::shouldClose() const {
-    return handle == nullptr || glfwWindowShouldClose(handle);
-}
-
-void Window::swapBuffers() {
-    if (handle) {
-        glfwSwapBuffers(handle);
-    }
 }
 
 // The page's title stays the demo's name: the frame rate shows in the line under the canvas.
