@@ -44,8 +44,15 @@ public:
 
     // Reference counting: the creator holds one reference; the engine closes the
     // device and stops every sound when the last one is dropped.
-    void grab();
-    bool drop(); // true when this call destroyed the engine
+    void grab() { ++references; }
+    // True when this call destroyed the engine.
+    bool drop() {
+        if (--references > 0) {
+            return false;
+        }
+        delete this;
+        return true;
+    }
 
     // Sounds that have not yet reached their end (paused ones included).
     int playingCount() const;

@@ -45,18 +45,6 @@ SoundEngine::~SoundEngine() {
     ev_web_audio_close();
 }
 
-void SoundEngine::grab() {
-    ++references;
-}
-
-bool SoundEngine::drop() {
-    if (--references > 0) {
-        return false;
-    }
-    delete this;
-    return true;
-}
-
 bool SoundEngine::play2D(const char* path, bool playLooped, bool startPaused, bool track, StreamMode mode,
                          bool enableSoundEffects) {
     (void)track, (void)mode, (void)enableSoundEffects;
