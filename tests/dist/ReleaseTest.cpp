@@ -7,6 +7,7 @@
 #include "common/PngFile.h"
 #include "common/PrivateDisplay.h"
 #include "support/FrameBrightness.h"
+#include "support/LogLines.h"
 #include "support/TestFiles.h"
 #include "support/WindowGrab.h"
 
@@ -26,6 +27,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using ev::test::infoLines;
 using ev::tools::ChildProcess;
 using ev::tools::runCommand;
 using ev::tools::splitLines;
@@ -245,16 +247,6 @@ protected:
     bool installed = false;
     std::vector<std::string> files; // dpkg -L while installed
 };
-
-std::vector<std::string> infoLines(const std::string& text) {
-    std::vector<std::string> out;
-    for (const std::string& line : splitLines(text)) {
-        if (line.rfind("[Ember Vale][INFO]: ", 0) == 0) {
-            out.push_back(line.substr(20));
-        }
-    }
-    return out;
-}
 
 void runDemoFrom(const std::string& folder, const std::vector<std::string>& env) {
     ChildProcess demo({"/usr/games/ember-vale"}, env, folder);

@@ -6,6 +6,7 @@
 #include "common/PngFile.h"
 #include "common/PrivateDisplay.h"
 #include "support/GlErrorLines.h"
+#include "support/LogLines.h"
 #include "support/TestFiles.h"
 #include "support/WindowGrab.h"
 
@@ -25,6 +26,7 @@
 
 namespace {
 
+using ev::test::infoLines;
 using ev::tools::ChildProcess;
 using ev::tools::PrivateDisplay;
 using ev::tools::runCommand;
@@ -34,16 +36,6 @@ constexpr double kStartTimeout = 180; // the scene compiles shaders and loads mo
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
 constexpr const char* kSoundtrack = "assets/audio/ember_vale.wav";
-
-std::vector<std::string> infoLines(const std::string& text) {
-    std::vector<std::string> out;
-    for (const std::string& line : splitLines(text)) {
-        if (line.rfind("[Ember Vale][INFO]: ", 0) == 0) {
-            out.push_back(line.substr(20));
-        }
-    }
-    return out;
-}
 
 // The lines the program writes without the log tag (the key handler's rotations).
 std::vector<std::string> untaggedLines(const std::string& text) {
