@@ -1,5 +1,6 @@
 # Helpers shared by the scripts that build libraries from Debian's own source packages
-# (setup-windows-deps.sh, setup-web-deps.sh). Sourced; the caller defines `log` and `cache`.
+# (setup-windows-deps.sh, setup-web-deps.sh). Sourced; the caller defines `log`, `cache`,
+# `prefix`, and for build_stale_steps its recipes and `recipe_key`.
 
 # The directory of the first file of an installed Debian package with this name.
 package_dir() {
@@ -101,3 +102,38 @@ fetch_source() {
     exit 1
 }
 
+# Builds each step (a library, or "headers") whose recipe has changed since it was last built:
+# the key the caller's recipe_key STEP gives is kept in $prefix/.built/STEP. "headers" runs
+# build_headers; any other step runs build_STEP inside its freshly unpacked source package.
+# With every step current it only checks, and prints nothing.
+build_stale_steps() {
+    local step start src todo=()
+    for step in "$@"; do
+        if [ ! -f "$prefix/.built/$step" ] || [ "$(cat "$prefix/.built/$step")" != "$(recipe_key "$step")" ]; then
+            todo+=("$step")
+        fi
+    done
+    if [ ${#todo[@]} -eq 0 ]; then
+        return 0
+    fi
+
+    log "building ${todo[*]} into $prefix"
+    mkdir -p "$prefix/.built" "$cache/src"
+    if [ "${todo[*]}" != headers ]; then
+        enable_sources
+    fi
+    for step in "${todo[@]}"; do
+        start=$SECONDS
+        if [ "$step" = headers ]; then
+            build_headers
+        else
+            src=$(fetch_source "$step")
+            trap 'echo "error: building $step failed; see $src/_build.log" >&2' ERR
+            (cd "$src" && "build_$step")
+            trap - ERR
+            rm -rf "$cache/src/$step"
+        fi
+        recipe_key "$step" > "$prefix/.built/$step"
+        log "$step: $((SECONDS - start)) s"
+    done
+}

@@ -143,34 +143,7 @@ recipe_key() {
     } | sha256sum | cut -c1-16
 }
 
-is_current() { [ -f "$prefix/.built/$1" ] && [ "$(cat "$prefix/.built/$1")" = "$(recipe_key "$1")" ]; }
-
 # --- Main ----------------------------------------------------------------------------------------
 
-todo=()
-for step in "${steps[@]}"; do
-    is_current "$step" || todo+=("$step")
-done
-if [ ${#todo[@]} -eq 0 ]; then
-    exit 0
-fi
-
-log "building ${todo[*]} into $prefix"
-mkdir -p "$prefix/.built" "$prefix/lib/pkgconfig" "$cache/src"
-if [ "${todo[*]}" != headers ]; then
-    enable_sources
-fi
-for step in "${todo[@]}"; do
-    start=$SECONDS
-    if [ "$step" = headers ]; then
-        build_headers
-    else
-        src=$(fetch_source "$step")
-        trap 'echo "error: building $step failed; see $src/_build.log" >&2' ERR
-        (cd "$src" && "build_$step")
-        trap - ERR
-        rm -rf "$cache/src/$step"
-    fi
-    recipe_key "$step" > "$prefix/.built/$step"
-    log "$step: $((SECONDS - start)) s"
-done
+mkdir -p "$prefix/lib/pkgconfig"
+build_stale_steps "${steps[@]}"
