@@ -4,7 +4,7 @@
 extern "C" {
 double ev_web_clock_sound();
 double ev_web_clock_wall();
-void ev_web_clock_anchor(double elapsed);
+double ev_web_clock_anchor();
 }
 
 namespace ev::platform {
@@ -15,8 +15,7 @@ double pageStart = -1.0; // wall clock at the first reading
 } // namespace
 
 void WebClock::anchor() {
-    origin = ev_web_clock_wall();
-    ev_web_clock_anchor(0.0);
+    origin = ev_web_clock_anchor();
 }
 
 double WebClock::sceneTime() {

@@ -169,11 +169,12 @@ mergeInto(LibraryManager.library, {
     return EV_WEB.wall();
   },
 
-  // Scene time 0 stood `elapsed` seconds ago on the wall clock.
+  // Scene time 0 is now; returns the wall clock then.
   ev_web_clock_anchor__deps: ['$EV_WEB'],
-  ev_web_clock_anchor: function(elapsed) {
-    EV_WEB.originWall = EV_WEB.wall() - elapsed;
+  ev_web_clock_anchor: function() {
+    EV_WEB.originWall = EV_WEB.wall();
     EV_WEB.startAll();
+    return EV_WEB.originWall;
   },
 });
 
