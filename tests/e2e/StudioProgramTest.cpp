@@ -26,6 +26,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <regex>
 #include <sys/stat.h>
@@ -169,6 +170,16 @@ protected:
         return std::make_pair(std::stod(m[1].str()), m[2].str() == "playing");
     }
 
+    // Until the title reads as it should and its time and play state are `wanted`.
+    bool titleUntil(const std::function<bool(double time, bool playing)>& wanted) {
+        return pollUntil(
+            [&] {
+                auto s = titleState();
+                return s && wanted(s->first, s->second);
+            },
+            kPatience);
+    }
+
     // The size the scene is drawn at, as the title gives it ("320x180", "320x180 pinned").
     std::string titleSize() {
         std::smatch m;
@@ -249,71 +260,35 @@ TEST_F(StudioProgram, TitleShowsTheTimeAndTheTransportKeysMoveIt) {
     ASSERT_TRUE(state) << title();
     EXPECT_TRUE(state->second) << "plays from the start";
     const double first = state->first;
-    ASSERT_TRUE(pollUntil(
-        [&] {
-            auto s = titleState();
-            return s && s->first > first;
-        },
-        kPatience))
+    ASSERT_TRUE(titleUntil([&](double time, bool /*playing*/) { return time > first; }))
         << "the time does not advance: " << title();
 
     key("space");
-    ASSERT_TRUE(pollUntil(
-        [&] {
-            auto s = titleState();
-            return s && !s->second;
-        },
-        kPatience))
-        << title();
+    ASSERT_TRUE(titleUntil([&](double /*time*/, bool playing) { return !playing; })) << title();
     const double stopped = titleState()->first;
     sleepSeconds(1.5);
     EXPECT_DOUBLE_EQ(titleState()->first, stopped) << "paused, the time stands";
 
     key("space");
-    ASSERT_TRUE(pollUntil(
-        [&] {
-            auto s = titleState();
-            return s && s->second && s->first > stopped;
-        },
-        kPatience))
+    ASSERT_TRUE(titleUntil([&](double time, bool playing) { return playing && time > stopped; }))
         << "playing again, the time moves on: " << title();
 
     key("space");
-    ASSERT_TRUE(pollUntil(
-        [&] {
-            auto s = titleState();
-            return s && !s->second;
-        },
-        kPatience));
+    ASSERT_TRUE(titleUntil([&](double /*time*/, bool playing) { return !playing; }));
     const double from = titleState()->first;
     const ev::synth::Score score = ev::synth::EmberValeScore::score();
     const double nextBeat =
         score.beatTime(std::floor((from - score.firstBeatSeconds) / score.secondsPerBeat + 1e-6) + 1.0);
     key("Right");
-    ASSERT_TRUE(pollUntil(
-        [&] {
-            auto s = titleState();
-            return s && s->first != from;
-        },
-        kPatience));
+    ASSERT_TRUE(titleUntil([&](double time, bool /*playing*/) { return time != from; }));
     const double onBeat = titleState()->first;
     EXPECT_NEAR(onBeat, nextBeat, 0.0011) << "Right goes to the next beat";
     key("Right");
-    ASSERT_TRUE(pollUntil(
-        [&] {
-            auto s = titleState();
-            return s && s->first != onBeat;
-        },
-        kPatience));
+    ASSERT_TRUE(titleUntil([&](double time, bool /*playing*/) { return time != onBeat; }));
     EXPECT_NEAR(titleState()->first - onBeat, score.secondsPerBeat, 0.0011) << "and from a beat, one beat on";
     const double beforeFrame = titleState()->first;
     key("shift+Left");
-    ASSERT_TRUE(pollUntil(
-        [&] {
-            auto s = titleState();
-            return s && s->first != beforeFrame;
-        },
-        kPatience));
+    ASSERT_TRUE(titleUntil([&](double time, bool /*playing*/) { return time != beforeFrame; }));
     EXPECT_NEAR(titleState()->first, std::ceil(beforeFrame * 30.0 - 1e-3) / 30.0 - 1.0 / 30.0, 0.0011)
         << "Shift+Left goes back one frame of the capture's clock";
 }
@@ -343,13 +318,7 @@ TEST_F(StudioProgram, PausedFrameEqualsTheCapturesStill) {
 // paused again, at the window's size, and the frame is the capture's after all.
 TEST_F(StudioProgram, PlaysAtASmallerSizeAndPausedDrawsTheCapturesFrame) {
     ASSERT_NO_FATAL_FAILURE(launch({"--size", "640x360", "--at", "45", "--draw-scale", "1/2"}));
-    ASSERT_TRUE(pollUntil(
-        [&] {
-            auto s = titleState();
-            return s && s->second && s->first > 45.0;
-        },
-        kPatience))
-        << title();
+    ASSERT_TRUE(titleUntil([&](double time, bool playing) { return playing && time > 45.0; })) << title();
     EXPECT_EQ(titleSize(), "320x180 pinned") << "playing, half the window per axis";
     std::optional<TestImage> playing = grab();
     ASSERT_TRUE(playing.has_value());
@@ -370,21 +339,11 @@ TEST_F(StudioProgram, PlaysAtASmallerSizeAndPausedDrawsTheCapturesFrame) {
     }
 
     key("space");
-    ASSERT_TRUE(pollUntil(
-        [&] {
-            auto s = titleState();
-            return s && !s->second;
-        },
-        kPatience));
+    ASSERT_TRUE(titleUntil([&](double /*time*/, bool playing) { return !playing; }));
     // Onto a step of the capture's clock, so that the time given to the capture names it.
     const double stopped = titleState()->first;
     key("shift+Right");
-    ASSERT_TRUE(pollUntil(
-        [&] {
-            auto s = titleState();
-            return s && s->first != stopped;
-        },
-        kPatience));
+    ASSERT_TRUE(titleUntil([&](double time, bool /*playing*/) { return time != stopped; }));
     const double onStep = titleState()->first;
     EXPECT_EQ(titleSize(), "640x360 pinned") << "paused: the window's size, pinned or not";
     char name[32];
@@ -544,12 +503,7 @@ TEST_F(StudioProgram, SoundtrackAfterASeekIsTheFileFromThere) {
         EXPECT_TRUE(running && movedOn && heard.empty()) << "paused, the device hears only silence";
     }
     key("Right");
-    ASSERT_TRUE(pollUntil(
-        [&] {
-            auto s = titleState();
-            return s && s->first > 45.0;
-        },
-        kPatience));
+    ASSERT_TRUE(titleUntil([&](double time, bool /*playing*/) { return time > 45.0; }));
     key("space");
     const bool gotSound = pollUntil(
         [&] {
